@@ -1,0 +1,29 @@
+#pragma once
+#include <memory>
+
+#include "platform/audio.h"
+#include "platform/clock.h"
+#include "platform/events.h"
+#include "platform/input.h"
+#include "platform/message_box.h"
+#include "platform/window.h"
+
+namespace pelka::platform {
+
+// One back end implements every seam. The core reaches the platform only through these.
+class Backend {
+ public:
+  virtual ~Backend() = default;
+  virtual Clock& clock() = 0;
+  virtual Window& window() = 0;
+  virtual EventSource& events() = 0;
+  virtual MessageBox& message_box() = 0;
+  virtual KeyState& keys() = 0;
+  virtual Joystick& joystick() = 0;
+  virtual AudioDevice& audio() = 0;
+  // Called once per pass of the main loop; the headless clock advances 17 ms here.
+  virtual void EndMainLoopPass() = 0;
+  virtual bool IsHeadless() const = 0;
+};
+
+}  // namespace pelka::platform

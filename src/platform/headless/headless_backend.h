@@ -1,0 +1,135 @@
+#pragma once
+// The headless back end: no window, no device. A virtual clock advances exactly 17 ms per pass of
+// the main loop, so a run is deterministic: the same game and input give the same log and frames.
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/backend.h"
+
+namespace pelka::platform {
+
+class VirtualClock : public Clock {
+ public:
+  double NowMs() override { return now_ms_; }
+  uint32_t TickCount() override { return static_cast<uint32_t>(static_cast<uint64_t>(now_ms_)); }
+  // Sleeping takes no virtual time: only the main loop moves the clock.
+  void Sleep(uint32_t) override {}
+  void Advance(double ms) { now_ms_ += ms; }
+
+ private:
+  double now_ms_ = 0;
+};
+
+class HeadlessWindow : public Window {
+ public:
+  void SetCaption(const std::string& caption) override { caption_ = caption; }
+  void Present(const PixelView& frame) override;
+  bool IsActive() override { return true; }
+  void ShowSplash(const PixelView&) override { splash_visible_ = true; }
+  void HideSplash() override { splash_visible_ = false; }
+
+  const std::string& caption() const { return caption_; }
+  bool splash_visible() const { return splash_visible_; }
+  int presented_frames() const { return presented_frames_; }
+  // The last frame presented, row by row without padding.
+  const std::vector<Colour>& last_frame() const { return last_frame_; }
+  int last_width() const { return last_width_; }
+  int last_height() const { return last_height_; }
+
+ private:
+  std::string caption_;
+  bool splash_visible_ = false;
+  int presented_frames_ = 0;
+  std::vector<Colour> last_frame_;
+  int last_width_ = 0;
+  int last_height_ = 0;
+};
+
+class QueuedEvents : public EventSource {
+ public:
+  bool Poll(Event& event) override;
+  void Wait(uint32_t) override {}
+  void Push(const Event& event) { queue_.push_back(event); }
+
+ private:
+  std::deque<Event> queue_;
+};
+
+// Message boxes return at once; the application has already logged the text.
+class RecordedMessageBox : public MessageBox {
+ public:
+  void Show(const std::string& text, const std::string&) override { shown_.push_back(text); }
+  const std::vector<std::string>& shown() const { return shown_; }
+
+ private:
+  std::vector<std::string> shown_;
+};
+
+class ScriptedKeys : public KeyState {
+ public:
+  bool IsDown(int virtual_key) override;
+  void Set(int virtual_key, bool down);
+
+ private:
+  bool down_[256] = {};
+};
+
+class NoJoystick : public Joystick {
+ public:
+  JoystickState Read() override { return {}; }
+};
+
+// Plays nothing; the play position follows the virtual clock at 44100 samples per second.
+class SilentAudio : public AudioDevice {
+ public:
+  explicit SilentAudio(Clock& clock) : clock_(clock) {}
+  bool Open(size_t bytes) override;
+  void Close() override { ring_.clear(); }
+  bool IsOpen() override { return !ring_.empty(); }
+  void Write(size_t offset, const uint8_t* samples, size_t count) override;
+  size_t PlayPosition() override;
+  const std::vector<uint8_t>& ring() const { return ring_; }
+
+ private:
+  Clock& clock_;
+  std::vector<uint8_t> ring_;
+  double opened_at_ms_ = 0;
+};
+
+class HeadlessBackend : public Backend {
+ public:
+  // The main window is painted once it exists, as on a desktop.
+  HeadlessBackend();
+
+  Clock& clock() override { return clock_; }
+  Window& window() override { return window_; }
+  EventSource& events() override { return events_; }
+  MessageBox& message_box() override { return message_box_; }
+  KeyState& keys() override { return keys_; }
+  Joystick& joystick() override { return joystick_; }
+  AudioDevice& audio() override { return audio_; }
+  void EndMainLoopPass() override { clock_.Advance(kPassMs); }
+  bool IsHeadless() const override { return true; }
+
+  static constexpr double kPassMs = 17;
+
+  VirtualClock& virtual_clock() { return clock_; }
+  HeadlessWindow& headless_window() { return window_; }
+  QueuedEvents& queued_events() { return events_; }
+  RecordedMessageBox& recorded_message_box() { return message_box_; }
+  ScriptedKeys& scripted_keys() { return keys_; }
+
+ private:
+  VirtualClock clock_;
+  HeadlessWindow window_;
+  QueuedEvents events_;
+  RecordedMessageBox message_box_;
+  ScriptedKeys keys_;
+  NoJoystick joystick_;
+  SilentAudio audio_{clock_};
+};
+
+}  // namespace pelka::platform
