@@ -40,7 +40,8 @@ bool SilentAudio::Open(size_t bytes) {
 
 void SilentAudio::Write(size_t offset, const uint8_t* samples, size_t count) {
   if (ring_.empty()) return;
-  for (size_t i = 0; i < count; ++i) ring_[(offset + i) % ring_.size()] = samples[i];
+  for (size_t i = 0; i < count; ++i)
+    ring_[(offset + i) % ring_.size()] = samples[i];
 }
 
 size_t SilentAudio::PlayPosition() {
@@ -49,6 +50,8 @@ size_t SilentAudio::PlayPosition() {
   return static_cast<size_t>(played) % ring_.size();
 }
 
-HeadlessBackend::HeadlessBackend() { events_.Push(Event{EventKind::kPaint}); }
+HeadlessBackend::HeadlessBackend() {
+  events_.Push(Event{EventKind::kPaint});
+}
 
 }  // namespace pelka::platform

@@ -1,0 +1,68 @@
+// The boot: on the first paint of the main window the player prepares the screen and the
+// environment, brings up the kernel and opens the start page.
+#include <cstdio>
+
+#include "app/player.h"
+
+namespace pelka::app {
+
+namespace {
+
+std::string VersionNumber() {
+  char text[16];
+  std::snprintf(text, sizeof text, "%.2f", Player::kVersion);
+  return text;
+}
+
+}  // namespace
+
+void Player::OnPaint() {
+  if (boot_.booted || boot_.booting) {
+    frame_loop_.set_draw_suppressed(false);
+    if (!offscreen_.empty()) DrawScreen();
+    return;
+  }
+  boot_.booting = true;
+  PrepareEnvironment();
+  PrepareScreen();
+  StartSystem();
+  backend_.window().SetCaption("Pelka System");
+  console_.SetCaption("Pelka System");
+}
+
+void Player::PrepareEnvironment() {
+  offscreen_.assign(static_cast<size_t>(kScreenWidth) * kScreenHeight, 0);
+  boot_.page_to_open.clear();
+  boot_.page_not_ready = true;
+  boot_.usr_dir = boot_.program_dir + "\\Usr";
+}
+
+void Player::PrepareScreen() {
+  boot_.page_not_ready = true;
+  std::fill(offscreen_.begin(), offscreen_.end(), platform::MakeColour(255, 255, 255));
+  DrawScreen();
+}
+
+void Player::StartSystem() {
+  boot_.booting = true;
+  BootKernel();
+  boot_.page_to_open = "index.cmml";
+  boot_.booting = false;
+  boot_.booted = true;
+}
+
+void Player::BootKernel() {
+  console_.Write("Welcome to Pelka System Ver " + VersionNumber());
+  console_.Write("The stand-alone player of the Pelka System, for Linux.");
+  console_.Write("It runs games made with the Pelka System.");
+  console_.Write("");
+  console_.Write("Starting System..");
+  console_.Write("Loading Enviroment Values");
+  boot_.page_dir = boot_.program_dir;
+  console_.Write("Loading Kernel Resources..");
+  console_.Write("Compiling Kernel Resources..");
+  console_.Write("Setting Native Interfaces..");
+  console_.Write("Ready");
+}
+
+}  // namespace pelka::app

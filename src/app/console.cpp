@@ -1,0 +1,48 @@
+#include "app/console.h"
+
+#include <cerrno>
+#include <cstring>
+
+#include "platform/cp932.h"
+
+namespace pelka::app {
+
+AppConsole::~AppConsole() {
+  if (log_ != nullptr && !log_is_stdout_) std::fclose(log_);
+}
+
+bool AppConsole::OpenLog(const std::string& path, std::string& error) {
+  if (path == "-") {
+    log_ = stdout;
+    log_is_stdout_ = true;
+    return true;
+  }
+  log_ = std::fopen(path.c_str(), "w");
+  if (log_ == nullptr) {
+    error = "cannot write the log file " + path + ": " + std::strerror(errno);
+    return false;
+  }
+  return true;
+}
+
+void AppConsole::LogLine(const std::string& prefix, const std::string& text) {
+  if (log_ == nullptr) return;
+  std::string line = prefix + platform::Cp932ToUtf8(text) + "\n";
+  std::fwrite(line.data(), 1, line.size(), log_);
+  // Lines must survive a crash of the game or of the player.
+  std::fflush(log_);
+}
+
+void AppConsole::Write(const std::string& text, const std::vector<platform::SourcePosition>* trace,
+                       bool alert) {
+  if (!alert) LogLine("", text);
+  if (write_hook_) write_hook_();
+  if (alert) ShowMessage(text);
+}
+
+void AppConsole::ShowMessage(const std::string& text) {
+  LogLine(kMessageBoxPrefix, text);
+  message_box_.Show(text, caption_);
+}
+
+}  // namespace pelka::app

@@ -1,0 +1,49 @@
+#pragma once
+// The player's console. Nothing is shown on screen; with --log each line goes to a file or to
+// standard output as UTF-8, and every message box is logged too, prefixed so that it stands out.
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/console.h"
+#include "platform/message_box.h"
+
+namespace pelka::app {
+
+class AppConsole : public platform::Console {
+ public:
+  // The prefix of a logged message box.
+  static constexpr const char* kMessageBoxPrefix = "[message box] ";
+
+  explicit AppConsole(platform::MessageBox& message_box) : message_box_(message_box) {}
+  ~AppConsole() override;
+
+  // Sends the log to `path` ("-": standard output). False, with `error` set, when it cannot be
+  // opened for writing.
+  bool OpenLog(const std::string& path, std::string& error);
+
+  // Runs on every write, before the message box: the work the console does to keep the program
+  // responsive (music, pending events while booting, the busy indicator, the splash timer).
+  void SetWriteHook(std::function<void()> hook) { write_hook_ = std::move(hook); }
+  // The caption of message boxes (CP932).
+  void SetCaption(std::string caption) { caption_ = std::move(caption); }
+
+  void Write(const std::string& text, const std::vector<platform::SourcePosition>* trace,
+             bool alert) override;
+  using platform::Console::Write;
+
+  // Shows a modal message box and logs it.
+  void ShowMessage(const std::string& text);
+
+ private:
+  void LogLine(const std::string& prefix, const std::string& text);
+
+  platform::MessageBox& message_box_;
+  std::function<void()> write_hook_;
+  std::string caption_ = "Pelka System";
+  FILE* log_ = nullptr;
+  bool log_is_stdout_ = false;
+};
+
+}  // namespace pelka::app

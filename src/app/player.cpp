@@ -1,0 +1,96 @@
+#include "app/player.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace pelka::app {
+
+Player::Player(platform::Backend& backend, AppConsole& console, const Options& options,
+               std::string program_dir)
+    : backend_(backend),
+      console_(console),
+      options_(options),
+      profiler_(backend.clock()),
+      splash_(backend.clock(), backend.window()),
+      frame_loop_(backend.clock(), backend.window(), profiler_, console, *this) {
+  boot_.program_dir = std::move(program_dir);
+  console_.SetWriteHook([this] { OnConsoleWrite(); });
+}
+
+int Player::Run() {
+  splash_.Show();
+  while (!quit_) {
+    PumpEvents();
+    if (quit_) break;
+    if (boot_.failed && backend_.IsHeadless()) break;
+    if (splash_.TimerDue()) TickSplash();
+    if (frame_loop_.check_exec() && FrameLimitReached()) break;
+
+    bool idle_done = true;
+    try {
+      frame_loop_.Main(idle_done);
+    } catch (const std::exception& error) {
+      frame_loop_.HandleApplicationError(error);
+    }
+    if (frame_loop_.check_exec()) ++running_passes_;
+    backend_.EndMainLoopPass();
+
+    // Rather than poll the clock in a busy loop, wait for an event or for the next step to fall
+    // due.
+    if (!backend_.IsHeadless()) {
+      double wait = idle_done ? 10.0 : frame_loop_.MsUntilNextStep();
+      if (wait >= 1) backend_.events().Wait(static_cast<uint32_t>(std::ceil(wait)));
+    }
+  }
+  return boot_.failed ? kExitBootFailed : kExitNormal;
+}
+
+bool Player::FrameLimitReached() {
+  if (options_.frames < 0) return false;
+  if (backend_.IsHeadless()) return running_passes_ >= options_.frames;
+  return backend_.clock().NowMs() - running_since_ms_ >=
+         static_cast<double>(options_.frames) * FrameLoop::kStepMs;
+}
+
+void Player::TickSplash() {
+  if (splash_.TimerTick(boot_.booted)) {
+    frame_loop_.set_check_exec(true);
+    running_since_ms_ = backend_.clock().NowMs();
+  }
+}
+
+void Player::PumpEvents() {
+  platform::Event event;
+  while (backend_.events().Poll(event))
+    HandleEvent(event);
+}
+
+void Player::HandleEvent(const platform::Event& event) {
+  switch (event.kind) {
+    case platform::EventKind::kPaint:
+      try {
+        OnPaint();
+      } catch (const std::exception& error) {
+        boot_.failed = true;
+        frame_loop_.HandleApplicationError(error);
+      }
+      break;
+    case platform::EventKind::kClose:
+      quit_ = true;
+      break;
+    default:
+      break;
+  }
+}
+
+void Player::OnConsoleWrite() {
+  FeedMusic();
+  if (boot_.booting) PumpEvents();
+  if (splash_.timer_enabled()) TickSplash();
+}
+
+void Player::DrawScreen() {
+  backend_.window().Present({offscreen_.data(), kScreenWidth, kScreenHeight, kScreenWidth});
+}
+
+}  // namespace pelka::app

@@ -1,0 +1,97 @@
+#pragma once
+// The player: the process-wide state of one run and its main loop. It owns the console, the
+// profiler, the splash, the boot state and the frame loop, and reaches the platform only through
+// the back end's seams.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "app/command_line.h"
+#include "app/console.h"
+#include "app/frame_loop.h"
+#include "app/splash.h"
+#include "platform/backend.h"
+#include "platform/pixels.h"
+#include "services/time_analyzer.h"
+
+namespace pelka::app {
+
+// Exit statuses of the program.
+constexpr int kExitNormal = 0;
+constexpr int kExitBootFailed = 1;
+constexpr int kExitBadCommandLine = 2;
+
+// The boot's process-wide state. Folders are inside (Windows-style) paths.
+struct BootState {
+  bool booting = false;
+  bool booted = false;
+  bool page_not_ready = false;
+  // The boot raised an error: the system never runs a game in this process.
+  bool failed = false;
+  std::string program_dir;
+  std::string page_dir;
+  std::string page_to_open;
+  // The game's project folder: <system folder>\Usr or the folder given on the command line.
+  std::string usr_dir;
+  int32_t kernel_id = 0;
+};
+
+class Player : public FrameClient {
+ public:
+  static constexpr int kScreenWidth = 560;
+  static constexpr int kScreenHeight = 384;
+  static constexpr double kVersion = 1.08;
+
+  // `program_dir` is the system folder as an inside path.
+  Player(platform::Backend& backend, AppConsole& console, const Options& options,
+         std::string program_dir);
+
+  // Runs until the window closes, the game ends the program or the frame limit is reached.
+  int Run();
+
+  const BootState& boot_state() const { return boot_; }
+  FrameLoop& frame_loop() { return frame_loop_; }
+  Splash& splash() { return splash_; }
+  services::TTimeAnalyzer& profiler() { return profiler_; }
+
+  // FrameClient: what the frame loop drives.
+  bool HasRootProcess() override { return false; }
+  void SetDoDraw(bool) override {}
+  void ClearDisplayList() override {}
+  bool RunRootProcess(int) override { return false; }
+  void FeedMusic() override {}
+  void DrawScreen() override;
+  void ServePageSwitch() override {}
+  int HostBlocks() override { return 0; }
+  int ProcessStacks() override { return 0; }
+  int ArrayCells() override { return 0; }
+  void ShowSplashAgain() override { splash_.ShowAgain(); }
+
+ private:
+  void PumpEvents();
+  void HandleEvent(const platform::Event& event);
+  void OnConsoleWrite();
+  void TickSplash();
+  bool FrameLimitReached();
+
+  // The boot, run on the first paint of the main window.
+  void OnPaint();
+  void PrepareEnvironment();
+  void PrepareScreen();
+  void StartSystem();
+  void BootKernel();
+
+  platform::Backend& backend_;
+  AppConsole& console_;
+  Options options_;
+  services::TTimeAnalyzer profiler_;
+  Splash splash_;
+  FrameLoop frame_loop_;
+  BootState boot_;
+  std::vector<platform::Colour> offscreen_;
+  bool quit_ = false;
+  long running_passes_ = 0;
+  double running_since_ms_ = 0;
+};
+
+}  // namespace pelka::app

@@ -1,0 +1,96 @@
+#include "app/player.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/headless/headless_backend.h"
+
+namespace pelka::app {
+namespace {
+
+std::vector<std::string> ReadLines(const std::string& path) {
+  std::ifstream in(path);
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(in, line);)
+    lines.push_back(line);
+  return lines;
+}
+
+class PlayerTest : public ::testing::Test {
+ protected:
+  PlayerTest() {
+    std::string error;
+    log_path = ::testing::TempDir() + "player_test.log";
+    EXPECT_TRUE(console.OpenLog(log_path, error)) << error;
+  }
+
+  int Run(long frames) {
+    Options options;
+    options.headless = true;
+    options.frames = frames;
+    player = std::make_unique<Player>(backend, console, options, "\\opt\\pelka");
+    return player->Run();
+  }
+
+  platform::HeadlessBackend backend;
+  AppConsole console{backend.message_box()};
+  std::unique_ptr<Player> player;
+  std::string log_path;
+};
+
+TEST_F(PlayerTest, BootLogRunsFromTheWelcomeLineToReady) {
+  EXPECT_EQ(Run(5), kExitNormal);
+  std::vector<std::string> lines = ReadLines(log_path);
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(lines.front(), "Welcome to Pelka System Ver 1.08");
+  EXPECT_EQ(lines.back(), "Ready");
+  std::vector<std::string> steps(lines.end() - 6, lines.end());
+  std::vector<std::string> expected = {
+      "Starting System..",           "Loading Enviroment Values",
+      "Loading Kernel Resources..",  "Compiling Kernel Resources..",
+      "Setting Native Interfaces..", "Ready"};
+  EXPECT_EQ(steps, expected);
+  EXPECT_EQ(lines[lines.size() - 7], "");
+}
+
+TEST_F(PlayerTest, FrameLimitCountsPassesAfterTheSplash) {
+  EXPECT_EQ(Run(5), kExitNormal);
+  const BootState& boot = player->boot_state();
+  EXPECT_TRUE(boot.booted);
+  EXPECT_FALSE(boot.booting);
+  EXPECT_EQ(boot.page_dir, "\\opt\\pelka");
+  EXPECT_TRUE(player->frame_loop().check_exec());
+  EXPECT_FALSE(backend.headless_window().splash_visible());
+  // The splash shows for 2000 ms, its timer ticking every 100 ms; then 5 passes of 17 ms.
+  double expected_end = 2000 + 5 * 17;
+  EXPECT_GE(backend.clock().NowMs(), expected_end);
+  EXPECT_LT(backend.clock().NowMs(), expected_end + 17 + Splash::kTimerIntervalMs);
+}
+
+TEST_F(PlayerTest, ZeroFramesEndsWhenTheSplashHides) {
+  EXPECT_EQ(Run(0), kExitNormal);
+  EXPECT_TRUE(player->frame_loop().check_exec());
+  EXPECT_LT(backend.clock().NowMs(), 2000 + 17 + Splash::kTimerIntervalMs);
+}
+
+TEST_F(PlayerTest, ClosingTheWindowEndsTheRun) {
+  backend.queued_events().Push({platform::EventKind::kClose});
+  EXPECT_EQ(Run(-1), kExitNormal);
+}
+
+TEST_F(PlayerTest, BootClearsTheScreenToWhiteAndCaptionsTheWindow) {
+  EXPECT_EQ(Run(1), kExitNormal);
+  const platform::HeadlessWindow& window = backend.headless_window();
+  EXPECT_EQ(window.caption(), "Pelka System");
+  ASSERT_EQ(window.last_width(), 560);
+  ASSERT_EQ(window.last_height(), 384);
+  EXPECT_EQ(window.last_frame()[0], platform::MakeColour(255, 255, 255));
+  EXPECT_EQ(window.last_frame()[560 * 384 - 1], platform::MakeColour(255, 255, 255));
+}
+
+}  // namespace
+}  // namespace pelka::app
