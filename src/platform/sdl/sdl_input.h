@@ -1,0 +1,33 @@
+#pragma once
+#include <SDL.h>
+
+#include "platform/input.h"
+
+namespace pelka::platform {
+
+// Key state from SDL's keyboard state, which follows the events pumped so far and reads every key
+// as released while none of our windows has the focus.
+class SdlKeys : public KeyState {
+ public:
+  bool IsDown(int virtual_key) override;
+};
+
+// Joystick 0 through SDL's raw joystick interface, opened on the first reading.
+class SdlJoystick : public Joystick {
+ public:
+  SdlJoystick() = default;
+  ~SdlJoystick() override;
+  SdlJoystick(const SdlJoystick&) = delete;
+  SdlJoystick& operator=(const SdlJoystick&) = delete;
+
+  JoystickState Read() override;
+
+ private:
+  bool EnsureOpen();
+
+  bool started_ = false;
+  bool unavailable_ = false;
+  SDL_Joystick* joystick_ = nullptr;
+};
+
+}  // namespace pelka::platform

@@ -1,0 +1,34 @@
+#include "platform/sdl/sdl_inspection.h"
+
+#include "platform/sdl/sdl_backend_impl.h"
+
+namespace pelka::platform {
+namespace {
+
+SdlWindowPlace PlaceOf(SDL_Window* window) {
+  SdlWindowPlace place;
+  if (window == nullptr) return place;
+  place.exists = true;
+  place.visible = (SDL_GetWindowFlags(window) & SDL_WINDOW_SHOWN) != 0;
+  SDL_GetWindowPosition(window, &place.left, &place.top);
+  SDL_GetWindowSize(window, &place.width, &place.height);
+  place.title = SDL_GetWindowTitle(window);
+  return place;
+}
+
+}  // namespace
+
+bool InspectSdlWindows(Backend& backend, SdlWindowsPlace& place) {
+  auto* sdl = dynamic_cast<SdlBackend*>(&backend);
+  if (sdl == nullptr) return false;
+  place.main = PlaceOf(sdl->sdl_window().main_window());
+  place.splash = PlaceOf(sdl->sdl_window().splash_window());
+  return true;
+}
+
+bool ReadSdlMainWindow(Backend& backend, std::vector<Colour>& pixels, int& width, int& height) {
+  auto* sdl = dynamic_cast<SdlBackend*>(&backend);
+  return sdl != nullptr && sdl->sdl_window().ReadMainPicture(pixels, width, height);
+}
+
+}  // namespace pelka::platform

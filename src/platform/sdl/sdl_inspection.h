@@ -1,0 +1,35 @@
+#pragma once
+// A look at the SDL back end's windows from outside, for checks and tests: where they are and what
+// the main window shows. Works with every video driver, the dummy one included.
+#include <string>
+#include <vector>
+
+#include "platform/backend.h"
+#include "platform/pixels.h"
+
+namespace pelka::platform {
+
+struct SdlWindowPlace {
+  bool exists = false;
+  bool visible = false;
+  int left = 0;
+  int top = 0;
+  int width = 0;  // client area, in window pixels
+  int height = 0;
+  std::string title;  // UTF-8
+};
+
+struct SdlWindowsPlace {
+  SdlWindowPlace main;
+  SdlWindowPlace splash;
+};
+
+// False when `backend` is not an SDL back end.
+bool InspectSdlWindows(Backend& backend, SdlWindowsPlace& place);
+
+// Draws the main window's picture once more and reads it back, black borders included, row by
+// row in the system's colour format. False when `backend` is not an SDL back end or the renderer
+// cannot be read.
+bool ReadSdlMainWindow(Backend& backend, std::vector<Colour>& pixels, int& width, int& height);
+
+}  // namespace pelka::platform
