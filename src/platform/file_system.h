@@ -1,0 +1,81 @@
+#pragma once
+// The file-system seam. The system names files by inside paths: CP932 text with backslash
+// separators, where the POSIX path /home/a/game is written \home\a\game. FileSystem maps an inside
+// path to a real one: backslashes (never the trail byte 0x5C of a double-byte character) and
+// slashes separate components, "." and ".." are applied, a component that does not exist as
+// written is matched against its folder's entries without regard to letter case (an exact match
+// first, else the first in sorted order), and names are UTF-8 on disk. Drive-letter paths
+// (C:\...) and \\server paths name nothing on this platform and read as missing files. A relative
+// path is taken in the current folder; without one it names nothing.
+//
+// Errors: questions (RealPath, Exists, IsFolder, IsFile, ListFiles, ModifiedTime) answer "no" and
+// never throw; operations that read or change files throw FileError when they cannot do their
+// work, with a message naming the inside path and the reason.
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "platform/error.h"
+
+namespace pelka::platform {
+
+class FileError : public Error {
+ public:
+  using Error::Error;
+};
+
+class FileSystem {
+ public:
+  // ReadFile refuses larger files unless told otherwise.
+  static constexpr size_t kDefaultReadLimit = size_t{256} << 20;
+
+  // The process current folder (an absolute inside path) against which relative paths are taken.
+  const std::string& current_folder() const { return current_folder_; }
+  void set_current_folder(std::string folder) { current_folder_ = std::move(folder); }
+
+  // The POSIX path (UTF-8) that `path` names, or "" when it names nothing on this platform.
+  // Components that do not exist yet are written as given, converted to UTF-8.
+  std::string RealPath(const std::string& path) const;
+
+  bool Exists(const std::string& path) const;  // a file or a folder
+  bool IsFolder(const std::string& path) const;
+  bool IsFile(const std::string& path) const;
+
+  // The whole file. Throws FileError when it is missing, is not a plain file, cannot be read or
+  // holds more than `limit` bytes (which are then never read into memory).
+  std::string ReadFile(const std::string& path, size_t limit = kDefaultReadLimit) const;
+  // Creates or replaces the file; its folder must exist.
+  void WriteFile(const std::string& path, std::string_view data) const;
+  // Adds to the end of the file, creating it when missing; its folder must exist.
+  void AppendFile(const std::string& path, std::string_view data) const;
+  // Copies a file over `to`, creating or replacing it.
+  void CopyFile(const std::string& from, const std::string& to) const;
+  // Removes a file; returns false when there was none. A folder is not removed (FileError).
+  bool DeleteFile(const std::string& path) const;
+  // Creates the folder and any missing parents; an existing folder is left as it is.
+  void CreateFolder(const std::string& path) const;
+
+  // Names (CP932, without folder) of the plain files in `folder` whose extension is `extension`
+  // ("cmml" or ".cmml", letter case ignored; "" for every file), sorted by letter-case-blind
+  // name. A missing folder has none.
+  std::vector<std::string> ListFiles(const std::string& folder, std::string_view extension) const;
+
+  // Modification time in nanoseconds since 1970, for cache stamps; none when the file is missing.
+  std::optional<int64_t> ModifiedTime(const std::string& path) const;
+
+  // The inside form of a POSIX path (UTF-8) as given on the command line; a relative path is
+  // taken in the working directory of the process. "." and ".." are applied.
+  static std::string ToInsidePath(const std::string& posix_utf8);
+
+ private:
+  // RealPath, or FileError naming `action` when `path` names nothing.
+  std::string RealPathFor(const std::string& path, const char* action) const;
+
+  std::string current_folder_;
+};
+
+}  // namespace pelka::platform

@@ -1,0 +1,274 @@
+#include "platform/file_system.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <climits>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "platform/cp932.h"
+
+namespace pelka::platform {
+namespace {
+
+// Test texts are written in UTF-8 and used as CP932.
+std::string Cp(const char* utf8) {
+  return Utf8ToCp932(utf8);
+}
+
+// A fresh folder with a small game tree, written directly with POSIX names:
+//   Kernel/images/404.bmp, Kernel/resource.pelkares, Usr/
+class FileSystemTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/pelka-fs-XXXXXX";
+    ASSERT_NE(::mkdtemp(pattern), nullptr);
+    root_ = pattern;
+    inside_ = FileSystem::ToInsidePath(root_);
+    MakeFolder("Kernel/images");
+    MakeFolder("Usr");
+    MakeFile("Kernel/images/404.bmp", "BM404");
+    MakeFile("Kernel/resource.pelkares", "<resourcelist>");
+  }
+  void TearDown() override { std::filesystem::remove_all(root_); }
+
+  void MakeFolder(const std::string& relative) {
+    std::filesystem::create_directories(root_ + "/" + relative);
+  }
+  void MakeFile(const std::string& relative, const std::string& content) {
+    std::ofstream(root_ + "/" + relative, std::ios::binary) << content;
+  }
+  std::string Content(const std::string& relative) {
+    std::ifstream in(root_ + "/" + relative, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+  bool OnDisk(const std::string& relative) {
+    return std::filesystem::exists(root_ + "/" + relative);
+  }
+  // The inside path of a file under the test folder (`relative` in CP932).
+  std::string In(const std::string& relative) { return inside_ + "\\" + relative; }
+
+  FileSystem fs_;
+  std::string root_;
+  std::string inside_;
+};
+
+TEST_F(FileSystemTest, EachComponentIsMatchedWithoutLetterCase) {
+  const struct {
+    std::string inside;
+    std::string real;
+  } cases[] = {
+      {"Kernel\\images\\404.bmp", "/Kernel/images/404.bmp"},
+      {"kernel\\IMAGES\\404.BMP", "/Kernel/images/404.bmp"},
+      {"KERNEL\\resource.PelkaRes", "/Kernel/resource.pelkares"},
+      {"kernel\\New.txt", "/Kernel/New.txt"},
+      {"kernel\\Missing\\IMAGES", "/Kernel/Missing/IMAGES"},
+      {"kernel\\.\\images\\..\\resource.pelkares", "/Kernel/resource.pelkares"},
+      {"kernel/images/404.bmp", "/Kernel/images/404.bmp"},
+      {"kernel\\\\images\\", "/Kernel/images"},
+      {"usr", "/Usr"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(fs_.RealPath(In(c.inside)), root_ + c.real) << c.inside;
+  EXPECT_TRUE(fs_.IsFile(In("kernel\\IMAGES\\404.BMP")));
+  EXPECT_TRUE(fs_.IsFolder(In("KERNEL\\Images\\")));
+  EXPECT_EQ(fs_.ReadFile(In("KERNEL\\IMAGES\\404.bmp")), "BM404");
+}
+
+TEST_F(FileSystemTest, CaseVariantsPreferTheExactNameElseTheFirstSorted) {
+  for (const char* name : {"data", "Data", "DATA"}) {
+    MakeFolder(name);
+    MakeFile(std::string(name) + "/which", name);
+  }
+  EXPECT_EQ(fs_.ReadFile(In("Data\\which")), "Data");
+  EXPECT_EQ(fs_.ReadFile(In("data\\which")), "data");
+  EXPECT_EQ(fs_.ReadFile(In("dAtA\\which")), "DATA");
+}
+
+TEST_F(FileSystemTest, Cp932NamesAreUtf8OnDisk) {
+  MakeFolder("ソフト");
+  MakeFile("ソフト/表.bmp", "hyou");
+  MakeFolder("ソフトA");
+  MakeFile("ソフトA/表.BMP", "upper");
+  const std::string file = In(Cp("ソフト\\表.bmp"));
+  EXPECT_EQ(fs_.RealPath(file), root_ + "/ソフト/表.bmp");
+  EXPECT_EQ(fs_.ReadFile(file), "hyou");
+  EXPECT_EQ(fs_.ReadFile(In(Cp("ソフトa\\表.bmp"))), "upper");
+  EXPECT_TRUE(fs_.IsFolder(In(Cp("ソフト"))));
+  EXPECT_EQ(fs_.ListFiles(In(Cp("ソフト")), "bmp"), std::vector<std::string>{Cp("表.bmp")});
+
+  fs_.WriteFile(In(Cp("ソフト\\表2.txt")), Cp("中身"));
+  EXPECT_EQ(Content("ソフト/表2.txt"), Cp("中身"));
+  fs_.CreateFolder(In(Cp("ソフト\\ソ\\表")));
+  EXPECT_TRUE(std::filesystem::is_directory(root_ + "/ソフト/ソ/表"));
+}
+
+TEST_F(FileSystemTest, LetterCaseNeverChangesATrailByte) {
+  // "ア" is 0x83 0x41; lower-casing its trail byte would give 0x83 0x61, "ヂ".
+  MakeFolder("ア");
+  EXPECT_FALSE(fs_.Exists(In(Cp("ヂ"))));
+  EXPECT_EQ(fs_.RealPath(In(Cp("ヂ\\x"))), root_ + "/ヂ/x");
+  EXPECT_TRUE(fs_.IsFolder(In(Cp("ア"))));
+}
+
+TEST_F(FileSystemTest, DiskNamesOutsideCp932AreFoundThroughTheirListedName) {
+  MakeFile("wave\u301Cdash.txt", "wave");  // CP932 writes U+301C as 0x8160, which reads U+FF5E
+  MakeFile("caf\u00E9.txt", "cafe");       // no CP932 character: listed with '?'
+  const std::vector<std::string> listed = fs_.ListFiles(inside_, "TXT");
+  const std::vector<std::string> expected = {"caf?.txt",
+                                             "wave\x81\x60"
+                                             "dash.txt"};
+  EXPECT_EQ(listed, expected);
+  EXPECT_EQ(fs_.ReadFile(In(listed[0])), "cafe");
+  EXPECT_EQ(fs_.ReadFile(In(listed[1])), "wave");
+}
+
+TEST_F(FileSystemTest, FilesAreCreatedInExistingFoldersWhateverTheLetterCase) {
+  fs_.WriteFile(In("KERNEL\\Images\\new.txt"), "one");
+  EXPECT_EQ(Content("Kernel/images/new.txt"), "one");
+  fs_.AppendFile(In("kernel\\images\\NEW.TXT"), "+two");
+  EXPECT_EQ(Content("Kernel/images/new.txt"), "one+two");
+  fs_.AppendFile(In("kernel\\log.txt"), "first");
+  EXPECT_EQ(Content("Kernel/log.txt"), "first");
+  fs_.WriteFile(In("kernel\\images\\new.txt"), "replaced");
+  EXPECT_EQ(Content("Kernel/images/new.txt"), "replaced");
+  fs_.CreateFolder(In("kernel\\IMAGES\\sub\\deeper"));
+  EXPECT_TRUE(std::filesystem::is_directory(root_ + "/Kernel/images/sub/deeper"));
+  fs_.CreateFolder(In("kernel\\IMAGES\\sub"));
+  EXPECT_FALSE(OnDisk("kernel"));
+  EXPECT_FALSE(OnDisk("KERNEL"));
+}
+
+TEST_F(FileSystemTest, MissingFilesAndPathsThatNameNothing) {
+  const std::string nothing[] = {
+      In("nothing.txt"),
+      In("Kernel\\nothing\\x.txt"),
+      "C:\\Kernel\\resource.pelkares",
+      "\\\\server\\share\\x",
+      "relative.txt",
+      "",
+      In(std::string("a\0b", 3)),
+  };
+  for (const std::string& path : nothing) {
+    SCOPED_TRACE(path);
+    EXPECT_FALSE(fs_.Exists(path));
+    EXPECT_FALSE(fs_.IsFile(path));
+    EXPECT_FALSE(fs_.ModifiedTime(path).has_value());
+    EXPECT_FALSE(fs_.DeleteFile(path));
+    EXPECT_TRUE(fs_.ListFiles(path, "").empty());
+    EXPECT_THROW(fs_.ReadFile(path), FileError);
+    EXPECT_THROW(fs_.CopyFile(path, In("copy.txt")), FileError);
+  }
+  EXPECT_EQ(fs_.RealPath("C:\\Kernel"), "");
+  EXPECT_THROW(fs_.WriteFile("C:\\x.txt", "x"), FileError);
+  EXPECT_THROW(fs_.WriteFile(In("nothing\\x.txt"), "x"), FileError);
+  EXPECT_THROW(fs_.AppendFile(In("nothing\\x.txt"), "x"), FileError);
+  EXPECT_THROW(fs_.CreateFolder("C:\\folder"), FileError);
+  EXPECT_FALSE(OnDisk("nothing"));
+  EXPECT_FALSE(OnDisk("copy.txt"));
+}
+
+TEST_F(FileSystemTest, ErrorMessagesNameThePathAndTheReason) {
+  try {
+    fs_.ReadFile(In("Kernel\\gone.bmp"));
+    FAIL() << "no error";
+  } catch (const FileError& error) {
+    EXPECT_EQ(error.message(),
+              "Cannot read file \"" + In("Kernel\\gone.bmp") + "\": No such file or directory");
+  }
+}
+
+TEST_F(FileSystemTest, RelativePathsAreTakenInTheCurrentFolder) {
+  fs_.set_current_folder(In("kernel"));
+  EXPECT_EQ(fs_.ReadFile("images\\404.bmp"), "BM404");
+  EXPECT_EQ(fs_.ReadFile("..\\Kernel\\resource.pelkares"), "<resourcelist>");
+  fs_.WriteFile("made.txt", "m");
+  EXPECT_EQ(Content("Kernel/made.txt"), "m");
+}
+
+TEST_F(FileSystemTest, ReadFileRefusesLargeFilesAndNonFiles) {
+  MakeFile("big.bin", std::string(1000, 'x'));
+  EXPECT_EQ(fs_.ReadFile(In("big.bin"), 1000).size(), 1000u);
+  EXPECT_THROW(fs_.ReadFile(In("big.bin"), 999), FileError);
+  EXPECT_THROW(fs_.ReadFile(In("Kernel")), FileError);
+  MakeFile("empty", "");
+  EXPECT_EQ(fs_.ReadFile(In("empty"), 0), "");
+  // A FIFO without a writer would block a plain open; it is refused at once.
+  ASSERT_EQ(::mkfifo((root_ + "/pipe").c_str(), 0600), 0);
+  EXPECT_THROW(fs_.ReadFile(In("pipe")), FileError);
+  EXPECT_THROW(fs_.WriteFile(In("pipe"), "x"), FileError);
+  EXPECT_THROW(fs_.WriteFile(In("Kernel"), "x"), FileError);
+}
+
+TEST_F(FileSystemTest, ListFilesByExtension) {
+  MakeFolder("game/d.cmml");
+  MakeFile("game/b.cmml", "");
+  MakeFile("game/A.CMML", "");
+  MakeFile("game/c.txt", "");
+  MakeFile("game/cmml", "");
+  MakeFile("game/x.cmmlx", "");
+  const std::vector<std::string> pages = {"A.CMML", "b.cmml"};
+  EXPECT_EQ(fs_.ListFiles(In("game"), "cmml"), pages);
+  EXPECT_EQ(fs_.ListFiles(In("GAME\\"), ".CMML"), pages);
+  const std::vector<std::string> all = {"A.CMML", "b.cmml", "c.txt", "cmml", "x.cmmlx"};
+  EXPECT_EQ(fs_.ListFiles(In("game"), ""), all);
+  EXPECT_TRUE(fs_.ListFiles(In("game\\c.txt"), "").empty());
+}
+
+TEST_F(FileSystemTest, CopyAndDelete) {
+  MakeFile("Usr/card.tmp", "new card");
+  MakeFile("Usr/card.dat", "old card, longer");
+  fs_.CopyFile(In("usr\\CARD.TMP"), In("USR\\card.dat"));
+  EXPECT_EQ(Content("Usr/card.dat"), "new card");
+  fs_.CopyFile(In("usr\\card.dat"), In("Usr\\Card.Dat"));
+  EXPECT_EQ(Content("Usr/card.dat"), "new card");
+  fs_.CopyFile(In("usr\\card.dat"), In("usr\\fresh.dat"));
+  EXPECT_EQ(Content("Usr/fresh.dat"), "new card");
+  EXPECT_THROW(fs_.CopyFile(In("usr\\card.dat"), In("nothing\\x")), FileError);
+
+  EXPECT_TRUE(fs_.DeleteFile(In("USR\\card.TMP")));
+  EXPECT_FALSE(OnDisk("Usr/card.tmp"));
+  EXPECT_FALSE(fs_.DeleteFile(In("usr\\card.tmp")));
+  EXPECT_THROW(fs_.DeleteFile(In("usr")), FileError);
+  EXPECT_TRUE(OnDisk("Usr"));
+}
+
+TEST_F(FileSystemTest, ModifiedTime) {
+  const timespec times[2] = {{1000, 0}, {1234567890, 123456789}};
+  ASSERT_EQ(::utimensat(AT_FDCWD, (root_ + "/Usr").c_str(), times, 0), 0);
+  EXPECT_EQ(fs_.ModifiedTime(In("usr")), int64_t{1234567890123456789});
+  fs_.WriteFile(In("usr\\x.pelka"), "a");
+  EXPECT_TRUE(fs_.ModifiedTime(In("USR\\X.PELKA")).has_value());
+}
+
+TEST_F(FileSystemTest, InsidePathsOfCommandLinePaths) {
+  char cwd[PATH_MAX];
+  ASSERT_NE(::getcwd(cwd, sizeof cwd), nullptr);
+  const struct {
+    std::string posix;
+    std::string inside;
+  } cases[] = {
+      {"/home/a/game", "\\home\\a\\game"},
+      {"/home/a/game/", "\\home\\a\\game"},
+      {"//home//a", "\\home\\a"},
+      {"/a/./b/../c", "\\a\\c"},
+      {"/..", "\\"},
+      {"/", "\\"},
+      {"/ソフト/表", Cp("\\ソフト\\表")},
+      {"game", FileSystem::ToInsidePath(cwd) + "\\game"},
+      {"", ""},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(FileSystem::ToInsidePath(c.posix), c.inside) << c.posix;
+  EXPECT_EQ(fs_.RealPath(inside_), root_);
+  EXPECT_EQ(fs_.RealPath("\\"), "/");
+}
+
+}  // namespace
+}  // namespace pelka::platform
