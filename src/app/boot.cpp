@@ -34,7 +34,7 @@ void Player::PrepareEnvironment() {
   offscreen_.assign(static_cast<size_t>(kScreenWidth) * kScreenHeight, 0);
   boot_.page_to_open.clear();
   boot_.page_not_ready = true;
-  boot_.usr_dir = boot_.program_dir + "\\Usr";
+  if (boot_.usr_dir.empty()) boot_.usr_dir = boot_.program_dir + "\\Usr";
 }
 
 void Player::PrepareScreen() {

@@ -6,7 +6,7 @@
 namespace pelka::app {
 
 Player::Player(platform::Backend& backend, AppConsole& console, const Options& options,
-               std::string program_dir)
+               std::string program_dir, std::string usr_dir)
     : backend_(backend),
       console_(console),
       options_(options),
@@ -14,6 +14,7 @@ Player::Player(platform::Backend& backend, AppConsole& console, const Options& o
       splash_(backend.clock(), backend.window()),
       frame_loop_(backend.clock(), backend.window(), profiler_, console, *this) {
   boot_.program_dir = std::move(program_dir);
+  boot_.usr_dir = std::move(usr_dir);
   console_.SetWriteHook([this] { OnConsoleWrite(); });
 }
 

@@ -42,9 +42,10 @@ class Player : public FrameClient {
   static constexpr int kScreenHeight = 384;
   static constexpr double kVersion = 1.08;
 
-  // `program_dir` is the system folder as an inside path.
+  // Folders are inside paths: the system folder, and the game folder that stands in for its Usr
+  // (empty: <system folder>\Usr).
   Player(platform::Backend& backend, AppConsole& console, const Options& options,
-         std::string program_dir);
+         std::string program_dir, std::string usr_dir = {});
 
   // Runs until the window closes, the game ends the program or the frame limit is reached.
   int Run();

@@ -1,0 +1,62 @@
+// Runs the built player as a user would, on the system folder assembled in the build folder.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <string>
+
+namespace {
+
+struct RunResult {
+  int status = -1;
+  std::string output;  // standard output and standard error
+};
+
+RunResult RunPlayer(const std::string& args) {
+  std::string command = std::string(PELKA_BINARY_DIR) + "/pelka " + args + " 2>&1";
+  RunResult result;
+  FILE* pipe = popen(command.c_str(), "r");
+  if (pipe == nullptr) return result;
+  char buffer[4096];
+  size_t n;
+  while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0)
+    result.output.append(buffer, n);
+  int status = pclose(pipe);
+  result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return result;
+}
+
+TEST(PlayerBinaryTest, HeadlessRunPrintsTheBootLogAndEnds) {
+  RunResult r = RunPlayer("--headless --frames 5 --log -");
+  EXPECT_EQ(r.status, 0) << r.output;
+  EXPECT_EQ(r.output.rfind("Welcome to Pelka System Ver 1.08\n", 0), 0u) << r.output;
+  EXPECT_NE(r.output.find("\nReady\n"), std::string::npos) << r.output;
+}
+
+TEST(PlayerBinaryTest, ExitStatuses) {
+  struct Case {
+    const char* args;
+    int status;
+    const char* says;
+  } cases[] = {
+      {"--help", 0, "usage: pelka"},
+      {"--version", 0, "1.08"},
+      {"--bogus", 2, "unknown option --bogus"},
+      {"--frames", 2, "usage: pelka"},
+      {"--headless --frames 1 --log /nonexistent-folder/x.log", 2, "cannot write the log file"},
+      {"--headless --frames 1 --system-dir " PELKA_BINARY_DIR, 0, ""},
+  };
+  for (const Case& c : cases) {
+    RunResult r = RunPlayer(c.args);
+    EXPECT_EQ(r.status, c.status) << c.args << "\n" << r.output;
+    EXPECT_NE(r.output.find(c.says), std::string::npos) << c.args << "\n" << r.output;
+  }
+}
+
+TEST(PlayerBinaryTest, WithoutLogTheConsoleShowsNothing) {
+  RunResult r = RunPlayer("--headless --frames 3");
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.output, "");
+}
+
+}  // namespace
