@@ -10,7 +10,7 @@ enum class EventKind : uint8_t {
   kMouseDown,  // x, y in game pixels; button 1 left, 2 right, 3 middle
   kMouseUp,
   kMouseMove,
-  kKeyDown,    // key: Windows virtual-key code
+  kKeyDown,  // key: Windows virtual-key code
   kKeyUp,
 };
 
