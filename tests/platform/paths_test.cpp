@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -248,6 +250,77 @@ TEST(Paths, SamePath) {
   };
   for (const Predicate& c : cases)
     EXPECT_EQ(SamePath(c.a, c.b), c.expected) << c.a;
+}
+
+std::string JoinPieces(const std::vector<std::string>& pieces) {
+  std::string joined;
+  for (size_t i = 0; i < pieces.size(); ++i)
+    joined += (i == 0 ? "" : "\\") + pieces[i];
+  return joined;
+}
+
+// Arbitrary byte strings, rich in backslashes, letters and lead bytes, never break the operations.
+TEST(Paths, RandomBytesKeepTheInvariants) {
+  const std::string alphabet = std::string("\\\\aA.:C") + "\x83\x95\xFC\x41\x5C\x7F";
+  std::mt19937 random(5);
+  std::uniform_int_distribution<size_t> pick(0, alphabet.size() - 1);
+  std::uniform_int_distribution<int> length(0, 12);
+  for (int round = 0; round < 20000; ++round) {
+    std::string path(length(random), '\0');
+    for (char& c : path)
+      c = alphabet[pick(random)];
+    std::string other(length(random), '\0');
+    for (char& c : other)
+      c = alphabet[pick(random)];
+    SCOPED_TRACE(path);
+    ASSERT_EQ(JoinPieces(SplitPath(path)), path);
+    const std::string stripped = StripTrailingBackslash(path);
+    ASSERT_TRUE(stripped == path || stripped + "\\" == path);
+    ASSERT_EQ(path.compare(0, ParentDir(path).size(), ParentDir(path)), 0);
+    ASSERT_EQ(DecodeCp932(ToLowerAscii(path)).size(), DecodeCp932(path).size());
+    ASSERT_TRUE(SamePath(path, ToLowerAscii(path)));
+    ASSERT_TRUE(IsSameOrInside(path, path));
+    ASSERT_TRUE(StartsWithCI(path, ToLowerAscii(path)));
+    ASSERT_LE(BaseNameNoExt(path).size(), path.size());
+    const std::string resolved = ResolvePath(path, other);
+    const std::string relative = RelativePath(path, other);
+    if (IsAbsolutePath(path)) {
+      ASSERT_EQ(resolved, path);
+    } else {
+      ASSERT_EQ(relative, path);
+    }
+  }
+}
+
+// Folder names made of double-byte characters whose trail byte is a backslash or a letter.
+std::string RandomAbsolutePath(std::mt19937& random) {
+  static const char* const kPieces[] = {"a", "A", "b", "ソ", "表", "ア", "ヂ"};
+  static const char* const kRoots[] = {"", "C:", "c:", "D:"};
+  std::uniform_int_distribution<size_t> piece(0, std::size(kPieces) - 1);
+  std::uniform_int_distribution<size_t> root(0, std::size(kRoots) - 1);
+  std::uniform_int_distribution<int> count(1, 4);
+  std::string path = kRoots[root(random)];
+  for (int n = count(random); n > 0; --n) {
+    path += "\\";
+    for (int k = count(random); k > 0; --k)
+      path += Cp(kPieces[piece(random)]);
+  }
+  return path;
+}
+
+TEST(Paths, RelativePathResolvesBackToThePath) {
+  std::mt19937 random(54);
+  for (int round = 0; round < 5000; ++round) {
+    const std::string path = RandomAbsolutePath(random);
+    const std::string base = RandomAbsolutePath(random);
+    const std::string relative = RelativePath(path, base);
+    SCOPED_TRACE(path + " to " + base + " is " + relative);
+    if (relative.empty()) {
+      ASSERT_TRUE(SamePath(path, base));
+    } else {
+      ASSERT_TRUE(SamePath(ResolvePath(relative, base), path));
+    }
+  }
 }
 
 // A folder and a file whose names end in the byte 0x5C, through the operations that combine.
