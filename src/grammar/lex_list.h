@@ -1,0 +1,51 @@
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace pelka::grammar {
+
+struct TRuleNode;
+
+// One token: the depth-1 lexical rule that produced it (its kind) and its byte range.
+struct TLexElem {
+  const TRuleNode* Rule = nullptr;
+  size_t StartPos = 0;
+  size_t EndPos = 0;
+  const char* Source = nullptr;  // first byte of the lexed text
+
+  std::string_view Text() const { return {Source + StartPos, EndPos - StartPos}; }
+};
+
+// The lexer's result. It keeps its own copy of the source text, which its tokens point into, so
+// it is neither copied nor moved.
+class TLexList {
+ public:
+  explicit TLexList(std::string_view source) : source_(source) {}
+  TLexList(const TLexList&) = delete;
+  TLexList& operator=(const TLexList&) = delete;
+
+  const std::string& Source() const { return source_; }
+  size_t Count() const { return items_.size(); }
+  const TLexElem& operator[](size_t i) const { return items_[i]; }
+  const std::vector<TLexElem>& Items() const { return items_; }
+
+  void Append(const TRuleNode* rule, size_t start, size_t end);
+  // Drops every token of the depth-1 rule so named (the compiler drops comments before parsing).
+  void RemoveKind(std::string_view rule_name);
+
+  // Parser state: the next token to accept, and the start of the token accepted last.
+  size_t Cursor = 0;
+  std::optional<size_t> LastPos;
+  // Set when the last parse gave up because the input nested deeper than the parser allows.
+  bool TooDeep = false;
+
+ private:
+  std::string source_;
+  std::vector<TLexElem> items_;
+};
+
+}  // namespace pelka::grammar
