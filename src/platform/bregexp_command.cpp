@@ -123,47 +123,24 @@ class ReplacementParser {
       literal_ += static_cast<char>(value);
       return;
     }
-    switch (c) {
-      case 'n':
-        literal_ += '\n';
-        return;
-      case 't':
-        literal_ += '\t';
-        return;
-      case 'r':
-        literal_ += '\r';
-        return;
-      case 'f':
-        literal_ += '\f';
-        return;
-      case 'e':
-        literal_ += '\x1b';
-        return;
-      case 'a':
-        literal_ += '\a';
-        return;
-      case 'x':
-        HexEscape();
-        return;
-      case 'c':
-        if (pos_ == text_.size()) Fail(command_, "\\c at the end of the replacement");
-        literal_ += static_cast<char>(
-            (text_[pos_] >= 'a' && text_[pos_] <= 'z' ? text_[pos_] - 32 : text_[pos_]) ^ 0x40);
-        ++pos_;
-        return;
-      case 'U':
-      case 'L':
-      case 'u':
-      case 'l':
-      case 'Q':
-      case 'E':
-      case 'F':
-      case 'N':
-      case 'o':
-        Fail(command_, std::string("unsupported escape \\") + c + " in the replacement");
-      default:
-        // Any other escaped byte stands for itself, as in a Perl string.
-        literal_ += c;
+    // Control characters of a Perl string.
+    static constexpr char kNames[] = "ntrfea";
+    static constexpr char kControls[] = "\n\t\r\f\x1b\a";
+    if (const char* name = c != '\0' ? std::strchr(kNames, c) : nullptr) {
+      literal_ += kControls[name - kNames];
+    } else if (c == 'x') {
+      HexEscape();
+    } else if (c == 'c') {
+      if (pos_ == text_.size()) Fail(command_, "\\c at the end of the replacement");
+      char control = text_[pos_++];
+      if (control >= 'a' && control <= 'z') control = static_cast<char>(control - 32);
+      literal_ += static_cast<char>(control ^ 0x40);
+    } else if (c != '\0' && std::strchr("ULulQEFNo", c)) {
+      // Case changes, quoting, named and braced octal characters are not supported.
+      Fail(command_, std::string("unsupported escape \\") + c + " in the replacement");
+    } else {
+      // Any other escaped byte stands for itself, as in a Perl string.
+      literal_ += c;
     }
   }
 

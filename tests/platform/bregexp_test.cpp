@@ -221,6 +221,8 @@ const std::vector<Case> kSubstCases = {
     {R"(s/ /\t/g)", "a b c"},
     {R"(s/x/\x41\x{42}\101\n/)", "x"},
     {R"(s/a/\0/)", "bab"},
+    {R"(s/x/\e\a\f\r\cA\cz\c[/)", "<x>"},
+    {R"(s/x/\12\1234\8\q/)", "x"},
     // Greediness, case, bytes above 0x7F, other delimiters, NUL bytes.
     {R"(s/a+?/x/g)", "aaa"},
     {R"(s/<.*?>//g)", "<b>bold</b> text"},
