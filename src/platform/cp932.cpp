@@ -1,5 +1,7 @@
 #include "platform/cp932.h"
 
+#include <algorithm>
+#include <tuple>
 #include <vector>
 
 namespace pelka::platform {
@@ -32,30 +34,42 @@ uint32_t Rank(uint16_t code) {
   return lead == 0xED || lead == 0xEE ? code + 0x10000u : code;
 }
 
-// CP932 code of every BMP code point (0: none), built on first use.
-const std::vector<uint16_t>& EncodeTable() {
-  static const std::vector<uint16_t> table = [] {
-    std::vector<uint16_t> codes(0x10000, 0);
-    auto offer = [&codes](char32_t point, uint16_t code) {
-      uint16_t& slot = codes[point];
-      if (slot == 0 || Rank(code) < Rank(slot)) slot = code;
-    };
+// The encoder's map, built on first use: entries code point << 16 | CP932 code, sorted by code
+// point, one per code point that CP932 holds.
+const std::vector<uint32_t>& EncodeTable() {
+  static const std::vector<uint32_t> table = [] {
+    // Candidates as (code point, rank, code); the overrides rank before every decoded code.
+    std::vector<std::tuple<char32_t, uint32_t, uint16_t>> candidates;
     for (unsigned byte = 0x80; byte < 0x100; ++byte) {
-      if (kSingleByte[byte] != 0) offer(kSingleByte[byte], static_cast<uint16_t>(byte));
+      if (kSingleByte[byte] != 0) candidates.emplace_back(kSingleByte[byte], byte + 1, byte);
     }
     for (unsigned lead = 0x81; lead <= 0xFC; ++lead) {
       if (!IsLeadByte(static_cast<uint8_t>(lead))) continue;
       for (unsigned trail = 0x40; trail <= 0xFC; ++trail) {
         const char32_t point =
             kDoubleByte[RowOf(static_cast<uint8_t>(lead)) * kTrailSlots + (trail - 0x40)];
-        if (point != 0) offer(point, static_cast<uint16_t>(lead << 8 | trail));
+        const auto code = static_cast<uint16_t>(lead << 8 | trail);
+        if (point != 0) candidates.emplace_back(point, Rank(code) + 1, code);
       }
     }
-    for (uint32_t entry : kEncodeOverrides)
-      codes[entry >> 16] = static_cast<uint16_t>(entry);
-    return codes;
+    for (uint32_t entry : kEncodeOverrides) {
+      candidates.emplace_back(entry >> 16, 0, static_cast<uint16_t>(entry));
+    }
+    std::sort(candidates.begin(), candidates.end());
+    std::vector<uint32_t> entries;
+    for (const auto& [point, rank, code] : candidates) {
+      if (entries.empty() || entries.back() >> 16 != point) entries.push_back(point << 16 | code);
+    }
+    return entries;
   }();
   return table;
+}
+
+// CP932 code of a BMP code point, or 0 when CP932 does not hold it.
+uint16_t EncodePoint(char32_t point) {
+  const std::vector<uint32_t>& table = EncodeTable();
+  const auto found = std::lower_bound(table.begin(), table.end(), point << 16);
+  return found != table.end() && *found >> 16 == point ? static_cast<uint16_t>(*found) : 0;
 }
 
 void AppendUtf8(std::string& out, char32_t point) {
@@ -122,7 +136,6 @@ std::string Cp932ToUtf8(std::string_view text) {
 }
 
 std::string Utf8ToCp932(std::string_view text) {
-  const std::vector<uint16_t>& codes = EncodeTable();
   std::string out;
   out.reserve(text.size());
   for (size_t pos = 0; pos < text.size();) {
@@ -136,13 +149,16 @@ std::string Utf8ToCp932(std::string_view text) {
     pos += length;
     if (point < 0x80) {
       out += static_cast<char>(point);
-    } else if (point > 0xFFFF || codes[point] == 0) {
+      continue;
+    }
+    const uint16_t code = point > 0xFFFF ? 0 : EncodePoint(point);
+    if (code == 0) {
       out += '?';
-    } else if (codes[point] > 0xFF) {
-      out += static_cast<char>(codes[point] >> 8);
-      out += static_cast<char>(codes[point] & 0xFF);
+    } else if (code > 0xFF) {
+      out += static_cast<char>(code >> 8);
+      out += static_cast<char>(code & 0xFF);
     } else {
-      out += static_cast<char>(codes[point]);
+      out += static_cast<char>(code);
     }
   }
   return out;
