@@ -18,8 +18,9 @@ size_t FindLastSeparator(std::string_view path) {
 
 bool IsCharBoundary(std::string_view text, size_t at) {
   size_t pos = 0;
-  while (pos < at)
+  while (pos < at) {
     pos += CharLength(text, pos);
+  }
   return pos == at;
 }
 
