@@ -1,0 +1,40 @@
+#pragma once
+// Which tag makes which kind of resource, and how resource files are read, linked files included.
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "resource/resource.h"
+
+namespace pelka::resource {
+
+class ResourceWorld;
+class TSGML;
+
+// Resources made inside each other deeper than this are refused, links included: every level
+// costs a recursion when the tree is built, walked and destroyed.
+inline constexpr int kMaxResourceDepth = 256;
+// Resource files larger than this are refused rather than read into memory.
+inline constexpr size_t kMaxResourceFileSize = 16 * 1024 * 1024;
+
+// The resource that `element` describes: a list, class, global value, parameter, character
+// pattern, the content of a linked file, or a custom resource when a class
+// "classes.customres." + tag exists. Any other tag is reported ("...は不正なタグ名です") and makes
+// nothing.
+std::unique_ptr<TResource> CreateResource(ResourceWorld& world, const TSGML& element);
+
+// Reads the first element of `text` and makes its resource.
+std::unique_ptr<TResource> ReadResourceText(ResourceWorld& world, std::string_view text);
+
+// The file's lines, each followed by CR LF. A missing file is reported ("...が見つかりません")
+// and raises the file-open error.
+std::string ReadResourceFile(ResourceWorld& world, const std::string& path);
+
+// The resource held by the file `src`, resolved against the base folder; its `src` becomes the
+// resolved path. A file that links back to one being read is refused.
+std::unique_ptr<TResource> LoadLinkedFile(ResourceWorld& world, const std::string& src);
+
+// The error raised when a resource file cannot be read.
+std::string CannotOpenFileMessage(const std::string& path);
+
+}  // namespace pelka::resource

@@ -1,0 +1,56 @@
+#pragma once
+// A list resource: owns an ordered list of child resources. Made from the tags "resourcelist" and
+// "classlist"; always written back as "resourcelist".
+#include <memory>
+#include <vector>
+
+#include "resource/resource.h"
+
+namespace pelka::resource {
+
+class TResourceList : public TResource {
+ public:
+  using TResource::TResource;
+  // Removes and destroys the children first to last.
+  ~TResourceList() override;
+
+  std::unique_ptr<TIterator> CreateIterator() override;
+  void AddChild(std::unique_ptr<TResource> child) override;
+  TResource* FindChild(std::string_view name) override;
+  void RemoveChild(TResource* child) override;
+  void InitStep(TInitContext& context) override;
+  void SaveTag(std::vector<std::string>& lines, const std::string& indent) override;
+  void ClearRefs() override;
+  void MarkValues() override;
+  void SweepValues() override;
+  void ListNames(std::vector<std::string>& lines, const std::string& prefix) override;
+  void Accept(TResourceIterator& visitor) override;
+
+  // A name that no child has yet: `name` itself when free, else its base (without a trailing
+  // "_digits") followed by "_" and one more than the largest such number among the children.
+  std::string UniqueChildName(const std::string& name) const;
+
+  size_t ChildCount() const { return children_.size(); }
+  TResource* ChildAt(size_t i) const { return children_[i].get(); }
+  // Removes and destroys the child at `i`.
+  void RemoveChildAt(size_t i);
+
+ private:
+  std::vector<std::unique_ptr<TResource>> children_;
+};
+
+// The iterator of a list: the list and the index of the next child.
+class TResListIterator : public TIterator {
+ public:
+  explicit TResListIterator(TResourceList& list) : list_(list) {}
+  bool HasNext() override { return index_ < list_.ChildCount(); }
+  TResource* Next() override;
+  void Remove() override;
+
+ private:
+  TResourceList& list_;
+  size_t index_ = 0;
+  bool can_remove_ = false;
+};
+
+}  // namespace pelka::resource
