@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <optional>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -330,132 +331,188 @@ std::string RunPerl(const std::vector<std::string>& arguments) {
   return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? output : "";
 }
 
+// Texts over a few bytes that make separators, empty matches and line ends meet in every order.
+std::vector<Case> GeneratedCases(const std::vector<std::string>& commands, bool with_limits) {
+  const std::string alphabet = "ax,;\n";
+  std::mt19937 random(20240601);
+  std::vector<Case> cases;
+  for (const std::string& command : commands) {
+    for (int n = 0; n < 40; ++n) {
+      std::string target;
+      int length = static_cast<int>(random() % 9);
+      for (int k = 0; k < length; ++k)
+        target += alphabet[random() % alphabet.size()];
+      int limit = with_limits ? static_cast<int>(random() % 5) - 1 : 0;
+      cases.push_back({command, target, limit});
+    }
+  }
+  return cases;
+}
+
+// "/(?:)/" rather than "//": Perl reads an empty pattern in s/// as the last one that matched.
+const std::vector<std::string> kGeneratedCommands = {
+    "/,/", "/x*/", "/(,)|(;)/", "/(?:)/",  "/\\b/",    "/a*?/",
+    "/^/", "/$/",  "/(x)?,/",   "/[,;]*/", "/^a|a$/m",
+};
+
+// The same cases as global substitutions that mark every match: "/x*/m" becomes "s/x*/<$&>/gm".
+std::vector<Case> AsGlobalSubstitutions(std::vector<Case> cases) {
+  for (Case& c : cases) {
+    size_t close = c.command.rfind('/');
+    c.command = "s" + c.command.substr(0, close) + "/<$&>/g" + c.command.substr(close + 1);
+  }
+  return cases;
+}
+
 // Perl's answer for one case, split into its words.
 using PerlAnswer = std::vector<std::string>;
+
+struct Table {
+  char kind;  // m, s or p, as the perl script reads it
+  std::vector<Case> cases;
+};
+
+enum TableIndex { kMatch, kSubst, kSplit, kGeneratedSubst, kGeneratedSplit };
 
 class BRegExpPerlTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    std::vector<std::string> arguments;
-    auto add = [&](char kind, const std::vector<Case>& cases) {
-      for (const Case& c : cases) {
-        arguments.push_back(std::string(1, kind) + ":" + Hex(c.command) + ":" + Hex(c.target) +
-                            ":" + std::to_string(c.limit));
-      }
+    tables_ = new std::vector<Table>{
+        {'m', kMatchCases},
+        {'s', kSubstCases},
+        {'p', kSplitCases},
+        {'s', AsGlobalSubstitutions(GeneratedCases(kGeneratedCommands, false))},
+        {'p', GeneratedCases(kGeneratedCommands, true)},
     };
-    add('m', kMatchCases);
-    add('s', kSubstCases);
-    add('p', kSplitCases);
+    std::vector<std::string> arguments;
+    for (const Table& table : *tables_) {
+      for (const Case& c : table.cases) {
+        arguments.push_back(std::string(1, table.kind) + ":" + Hex(c.command) + ":" +
+                            Hex(c.target) + ":" + std::to_string(c.limit));
+      }
+    }
     std::istringstream lines(RunPerl(arguments));
+    answers_ = new std::vector<std::vector<PerlAnswer>>;
     std::string line;
-    answers_ = new std::vector<PerlAnswer>;
-    while (std::getline(lines, line)) {
-      std::istringstream words(line);
-      PerlAnswer answer;
-      for (std::string word; words >> word;)
-        answer.push_back(word);
-      answers_->push_back(answer);
+    for (const Table& table : *tables_) {
+      answers_->emplace_back();
+      for (size_t i = 0; i < table.cases.size() && std::getline(lines, line); ++i) {
+        std::istringstream words(line);
+        PerlAnswer answer;
+        for (std::string word; words >> word;)
+          answer.push_back(word);
+        answers_->back().push_back(answer);
+      }
     }
   }
   static void TearDownTestSuite() {
+    delete tables_;
     delete answers_;
+    tables_ = nullptr;
     answers_ = nullptr;
   }
 
-  // Perl's answer for case `index` of the table that starts at `offset` in the perl run.
-  static const PerlAnswer& Answer(size_t offset, size_t index) {
-    return answers_->at(offset + index);
-  }
-  static bool RanAll() {
-    return answers_->size() == kMatchCases.size() + kSubstCases.size() + kSplitCases.size();
+  // Runs `check` on every case of a table with perl's answer for it.
+  template <typename Check>
+  void ForEachCase(TableIndex index, Check check) {
+    const std::vector<Case>& cases = (*tables_)[index].cases;
+    const std::vector<PerlAnswer>& answers = (*answers_)[index];
+    ASSERT_EQ(answers.size(), cases.size()) << "perl did not answer every case";
+    for (size_t i = 0; i < cases.size(); ++i) {
+      SCOPED_TRACE("command " + cases[i].command + "  target hex " + Hex(cases[i].target) +
+                   "  limit " + std::to_string(cases[i].limit));
+      check(cases[i], answers[i]);
+    }
   }
 
-  static std::vector<PerlAnswer>* answers_;
+  static std::vector<Table>* tables_;
+  static std::vector<std::vector<PerlAnswer>>* answers_;
   TBRegExp regexp_;
 };
 
-std::vector<PerlAnswer>* BRegExpPerlTest::answers_ = nullptr;
+std::vector<Table>* BRegExpPerlTest::tables_ = nullptr;
+std::vector<std::vector<PerlAnswer>>* BRegExpPerlTest::answers_ = nullptr;
 
-std::string Show(const Case& c) {
-  return "command " + c.command + "  target hex " + Hex(c.target) + "  limit " +
-         std::to_string(c.limit);
+void CheckMatch(TBRegExp& regexp, const Case& c, const PerlAnswer& perl) {
+  ASSERT_GE(perl.size(), 2u);
+  ASSERT_EQ(perl[0], "M") << "perl rejected the command";
+  bool found = regexp.Match(c.command, c.target);
+  ASSERT_EQ(found, perl[1] == "1");
+  EXPECT_EQ(regexp.LastKind(), RegExpKind::kMatch);
+  if (!found) {
+    EXPECT_EQ(regexp.Count(), 0);
+    EXPECT_THROW(regexp.Strings(0), EBRegExpError);
+    EXPECT_EQ(regexp.MatchStart(), -1);
+    return;
+  }
+  ASSERT_GE(perl.size(), 5u);
+  EXPECT_EQ(regexp.MatchStart(), std::stoi(perl[2]));
+  EXPECT_EQ(regexp.MatchEnd(), std::stoi(perl[3]));
+  std::vector<std::optional<std::string>> captures;
+  for (size_t w = 4; w < perl.size(); ++w)
+    captures.push_back(Unhex(perl[w]));
+  EXPECT_EQ(regexp.Captures(), captures);
+
+  // Count and Strings read the captures up to the first empty or unset one.
+  int count = 0;
+  while (count < static_cast<int>(captures.size()) && captures[count] &&
+         !captures[count]->empty()) {
+    ++count;
+  }
+  EXPECT_EQ(regexp.Count(), count);
+  for (int k = 0; k <= static_cast<int>(captures.size()); ++k) {
+    if (k <= count && k < static_cast<int>(captures.size())) {
+      EXPECT_EQ(regexp.Strings(k), captures[k].value_or("")) << "capture " << k;
+    } else {
+      EXPECT_THROW(regexp.Strings(k), EBRegExpError) << "capture " << k;
+    }
+  }
+}
+
+void CheckSubst(TBRegExp& regexp, const Case& c, const PerlAnswer& perl) {
+  ASSERT_EQ(perl.size(), 3u);
+  ASSERT_EQ(perl[0], "S") << "perl rejected the command";
+  std::string text = c.target;
+  EXPECT_EQ(regexp.Subst(c.command, text), perl[1] == "1");
+  EXPECT_EQ(Hex(text), Hex(*Unhex(perl[2])));
+  EXPECT_EQ(regexp.LastKind(), RegExpKind::kNone);
+}
+
+void CheckSplit(TBRegExp& regexp, const Case& c, const PerlAnswer& perl) {
+  ASSERT_GE(perl.size(), 1u);
+  ASSERT_EQ(perl[0], "P") << "perl rejected the command";
+  std::vector<std::string> expected;
+  for (size_t w = 1; w < perl.size(); ++w)
+    expected.push_back(Unhex(perl[w]).value_or(""));
+  std::vector<std::string> pieces = regexp.Split(c.command, c.target, c.limit);
+  EXPECT_EQ(pieces, expected);
+  EXPECT_EQ(regexp.LastKind(), RegExpKind::kSplit);
+  EXPECT_EQ(regexp.Count(), static_cast<int>(expected.size()));
+  for (size_t k = 0; k < expected.size(); ++k)
+    EXPECT_EQ(regexp.Strings(k), expected[k]);
+  EXPECT_THROW(regexp.Strings(static_cast<int>(expected.size())), EBRegExpError);
 }
 
 TEST_F(BRegExpPerlTest, MatchAgreesWithPerl) {
-  ASSERT_TRUE(RanAll()) << "perl did not answer every case";
-  for (size_t i = 0; i < kMatchCases.size(); ++i) {
-    const Case& c = kMatchCases[i];
-    const PerlAnswer& perl = Answer(0, i);
-    SCOPED_TRACE(Show(c));
-    ASSERT_GE(perl.size(), 2u);
-    ASSERT_EQ(perl[0], "M") << "perl rejected the command";
-    bool found = regexp_.Match(c.command, c.target);
-    ASSERT_EQ(found, perl[1] == "1");
-    EXPECT_EQ(regexp_.LastKind(), RegExpKind::kMatch);
-    if (!found) {
-      EXPECT_EQ(regexp_.Count(), 0);
-      EXPECT_THROW(regexp_.Strings(0), EBRegExpError);
-      EXPECT_EQ(regexp_.MatchStart(), -1);
-      continue;
-    }
-    EXPECT_EQ(regexp_.MatchStart(), std::stoi(perl[2]));
-    EXPECT_EQ(regexp_.MatchEnd(), std::stoi(perl[3]));
-    std::vector<std::optional<std::string>> captures;
-    for (size_t w = 4; w < perl.size(); ++w)
-      captures.push_back(Unhex(perl[w]));
-    EXPECT_EQ(regexp_.Captures(), captures);
-
-    // Count and Strings read the captures up to the first empty or unset one.
-    int count = 0;
-    while (count < static_cast<int>(captures.size()) && captures[count] &&
-           !captures[count]->empty()) {
-      ++count;
-    }
-    EXPECT_EQ(regexp_.Count(), count);
-    for (int k = 0; k <= static_cast<int>(captures.size()); ++k) {
-      if (k <= count && k < static_cast<int>(captures.size())) {
-        EXPECT_EQ(regexp_.Strings(k), captures[k].value_or("")) << "capture " << k;
-      } else {
-        EXPECT_THROW(regexp_.Strings(k), EBRegExpError) << "capture " << k;
-      }
-    }
-  }
+  ForEachCase(kMatch, [&](const Case& c, const PerlAnswer& perl) { CheckMatch(regexp_, c, perl); });
 }
 
 TEST_F(BRegExpPerlTest, SubstAgreesWithPerl) {
-  ASSERT_TRUE(RanAll()) << "perl did not answer every case";
-  for (size_t i = 0; i < kSubstCases.size(); ++i) {
-    const Case& c = kSubstCases[i];
-    const PerlAnswer& perl = Answer(kMatchCases.size(), i);
-    SCOPED_TRACE(Show(c));
-    ASSERT_EQ(perl.size(), 3u);
-    ASSERT_EQ(perl[0], "S") << "perl rejected the command";
-    std::string text = c.target;
-    EXPECT_EQ(regexp_.Subst(c.command, text), perl[1] == "1");
-    EXPECT_EQ(Hex(text), Hex(*Unhex(perl[2])));
-    EXPECT_EQ(regexp_.LastKind(), RegExpKind::kNone);
-  }
+  ForEachCase(kSubst, [&](const Case& c, const PerlAnswer& perl) { CheckSubst(regexp_, c, perl); });
 }
 
 TEST_F(BRegExpPerlTest, SplitAgreesWithPerl) {
-  ASSERT_TRUE(RanAll()) << "perl did not answer every case";
-  for (size_t i = 0; i < kSplitCases.size(); ++i) {
-    const Case& c = kSplitCases[i];
-    const PerlAnswer& perl = Answer(kMatchCases.size() + kSubstCases.size(), i);
-    SCOPED_TRACE(Show(c));
-    ASSERT_GE(perl.size(), 1u);
-    ASSERT_EQ(perl[0], "P") << "perl rejected the command";
-    std::vector<std::string> expected;
-    for (size_t w = 1; w < perl.size(); ++w)
-      expected.push_back(Unhex(perl[w]).value_or(""));
-    std::vector<std::string> pieces = regexp_.Split(c.command, c.target, c.limit);
-    EXPECT_EQ(pieces, expected);
-    EXPECT_EQ(regexp_.LastKind(), RegExpKind::kSplit);
-    EXPECT_EQ(regexp_.Count(), static_cast<int>(expected.size()));
-    for (size_t k = 0; k < expected.size(); ++k)
-      EXPECT_EQ(regexp_.Strings(k), expected[k]);
-    EXPECT_THROW(regexp_.Strings(static_cast<int>(expected.size())), EBRegExpError);
-  }
+  ForEachCase(kSplit, [&](const Case& c, const PerlAnswer& perl) { CheckSplit(regexp_, c, perl); });
+}
+
+TEST_F(BRegExpPerlTest, GlobalSubstAgreesWithPerlOnGeneratedTexts) {
+  ForEachCase(kGeneratedSubst,
+              [&](const Case& c, const PerlAnswer& perl) { CheckSubst(regexp_, c, perl); });
+}
+
+TEST_F(BRegExpPerlTest, SplitAgreesWithPerlOnGeneratedTexts) {
+  ForEachCase(kGeneratedSplit,
+              [&](const Case& c, const PerlAnswer& perl) { CheckSplit(regexp_, c, perl); });
 }
 
 // ---------------------------------------------------------------------------------------------
