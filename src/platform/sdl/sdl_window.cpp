@@ -114,13 +114,20 @@ void SdlWindow::ShowSplash(const PixelView& image) {
   SDL_GetWindowSize(main_, &width, &height);
   WindowPlace place = CentreOver(main_left, main_top, width, height, image.width, image.height);
   SDL_SetWindowPosition(splash_, place.left, place.top);
-  SDL_ShowWindow(splash_);
+  if ((SDL_GetWindowFlags(splash_) & SDL_WINDOW_SHOWN) == 0) {
+    SDL_ShowWindow(splash_);
+    // A window manager keeps a focused full-screen window above every other.
+    SDL_RaiseWindow(splash_);
+  }
   if (!splash_canvas_.Upload(image)) return;
   RedrawSplash();
 }
 
 void SdlWindow::HideSplash() {
-  if (splash_ != nullptr) SDL_HideWindow(splash_);
+  if (splash_ == nullptr) return;
+  bool had_focus = FocusedWindow() == splash_;
+  SDL_HideWindow(splash_);
+  if (had_focus) SDL_RaiseWindow(main_);
 }
 
 bool SdlWindow::IsMain(Uint32 window_id) const {
