@@ -1,0 +1,27 @@
+#pragma once
+// Compiled code: one function's (or a class's main body's) code block with its link elements.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace pelka::vm {
+
+// A code block: 32-bit words (little-endian on every host we build for), ending with Op_Halt.
+using CodeBlock = std::vector<uint32_t>;
+
+// One resolved operand: the instruction's opcode (or 47 for a source position), the instruction's
+// byte offset in its block, and the name the operand stands for.
+struct TCInfoElem {
+  int32_t Kind = 0;
+  int32_t Addr = 0;
+  std::string Info;
+};
+
+struct TCompiledInfo {
+  std::vector<TCInfoElem> elements;
+  CodeBlock code;
+
+  uint32_t CodeSize() const { return static_cast<uint32_t>(code.size() * 4); }
+};
+
+}  // namespace pelka::vm

@@ -1,0 +1,62 @@
+#include "vm/function.h"
+
+#include "platform/error.h"
+#include "vm/machine.h"
+#include "vm/messages.h"
+#include "vm/rtti.h"
+
+namespace pelka::vm {
+namespace {
+
+int32_t IndexIn(const std::vector<std::string>& names, std::string_view name) {
+  for (size_t i = 0; i < names.size(); ++i) {
+    if (SameName(names[i], name)) return static_cast<int32_t>(i);
+  }
+  return -1;
+}
+
+}  // namespace
+
+TFunction::TFunction(Machine& machine, FunctionKind kind, TRTTI* owner, std::string_view name)
+    : machine_(machine),
+      kind_(kind),
+      owner_(owner ? owner->handle() : 0),
+      name_(machine.names().InternName(name)),
+      handle_(machine.hosts().Register(this, kHostKind)) {}
+
+TFunction::~TFunction() {
+  machine_.hosts().Remove(handle_);
+}
+
+TRTTI* TFunction::owner() const {
+  return machine_.hosts().Get<TRTTI>(owner_);
+}
+
+const std::string& TFunction::NameText() const {
+  return machine_.names().NameOf(name_);
+}
+
+TNormalFunction::~TNormalFunction() {
+  if (code_) --machine_.counters().live_code_blocks;
+}
+
+int32_t TNormalFunction::ArgIndex(std::string_view name) const {
+  return IndexIn(arg_names, name);
+}
+
+int32_t TNormalFunction::LocalIndex(std::string_view name) const {
+  return IndexIn(local_names, name);
+}
+
+void TNormalFunction::set_code(std::unique_ptr<TCompiledInfo> code) {
+  if (code_) --machine_.counters().live_code_blocks;
+  code_ = std::move(code);
+  if (code_) ++machine_.counters().live_code_blocks;
+}
+
+void TNativeFunction::Invoke(TValueRec* result, int32_t count) {
+  if (!body_) throw platform::Error(MsgNativeNotImplemented());
+  body_(machine_, result, count, 0);
+}
+
+}  // namespace pelka::vm

@@ -1,0 +1,45 @@
+#include "vm/machine.h"
+
+#include "vm/instance_pool.h"
+#include "vm/rtti.h"
+
+namespace pelka::vm {
+
+Machine::Machine(platform::Console* console) : base_(arena_.base()), console_(console) {
+  scratch_ = NewRecord();
+}
+
+Machine::~Machine() = default;
+
+TRTTI* Machine::ClassOf(ObjectId id) const {
+  return hosts_.Get<TRTTI>(HeaderOf(id).Class);
+}
+
+void Machine::AddPool(InstancePool& pool) {
+  pools_[pool.start()] = &pool;
+}
+
+void Machine::RemovePool(InstancePool& pool) {
+  pools_.erase(pool.start());
+}
+
+ObjectId Machine::ObjectFromId(int64_t id) const {
+  if (id < kArenaFirstOffset || id >= kArenaBytes) return 0;
+  const auto object = static_cast<ObjectId>(id);
+  auto after = pools_.upper_bound(object);
+  if (after == pools_.begin()) return 0;
+  const InstancePool& pool = *std::prev(after)->second;
+  if (pool.IndexOf(object) < 0 || HeaderOf(object).RefCount < 0) return 0;
+  return object;
+}
+
+void Machine::set_string_class(const TRTTI* string_class) {
+  string_class_ = string_class ? string_class->handle() : 0;
+  string_body_hint_ = -1;
+}
+
+TRTTI* Machine::string_class() const {
+  return hosts_.Get<TRTTI>(string_class_);
+}
+
+}  // namespace pelka::vm

@@ -1,0 +1,141 @@
+#pragma once
+// The machine: the process-wide state of the script machine in one object (value arena, host
+// objects, interned names, counters, the scratch null record, the string class and the seams to
+// the resource tree and the interpreter). A test creates a fresh one; classes and everything that
+// holds arena offsets must be destroyed before it.
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <string>
+
+#include "vm/host_table.h"
+#include "vm/names.h"
+#include "vm/value.h"
+#include "vm/value_arena.h"
+
+namespace pelka::platform {
+class Console;
+}
+
+namespace pelka::vm {
+
+class InstancePool;
+class TRTTI;
+
+// The head of an object's slot; member i follows at slot start + 12 + 8 × i.
+struct ObjectHeader {
+  int32_t RefCount;  // -1 free slot, 0 no longer referenced but not finalised, > 0 referenced
+  int32_t Mark;      // the collector's mark count, 0 outside a collection
+  uint32_t Class;    // host handle of the object's class
+};
+static_assert(sizeof(ObjectHeader) == 12);
+inline constexpr uint32_t kObjectHeaderBytes = sizeof(ObjectHeader);
+// Bound on a class's member count; keeps any masked member address inside the arena guard.
+inline constexpr int32_t kMaxMembers = 65536;
+static_assert(kObjectHeaderBytes + size_t{8} * kMaxMembers <= kArenaGuardBytes);
+
+// Figures for the debugger's status line.
+struct Counters {
+  int64_t live_objects = 0;
+  int64_t live_code_blocks = 0;
+};
+
+// Global values ("$" names) live in the resource tree; the machine reaches them through this.
+class GlobalTable {
+ public:
+  virtual ~GlobalTable() = default;
+  // The value record of the global `name` (it begins with "$"), created on first mention.
+  virtual TValueRec* GlobalRecord(const std::string& name) = 0;
+  // Adds `name` to the page's global list, or removes it from there.
+  virtual void DeclareGlobal(const std::string& name, bool present) = 0;
+};
+
+class Machine {
+ public:
+  // `console` receives the finalisation faults; it may be null.
+  explicit Machine(platform::Console* console = nullptr);
+  ~Machine();
+  Machine(const Machine&) = delete;
+  Machine& operator=(const Machine&) = delete;
+
+  std::byte* base() const { return base_; }
+  TValueRec& RecordAt(uint32_t offset) const {
+    return *reinterpret_cast<TValueRec*>(base_ + (offset & kArenaMask));
+  }
+  uint32_t OffsetOf(const TValueRec& record) const {
+    return static_cast<uint32_t>(reinterpret_cast<const std::byte*>(&record) - base_);
+  }
+  ObjectHeader& HeaderOf(ObjectId id) const {
+    return *reinterpret_cast<ObjectHeader*>(base_ + (id & kArenaMask));
+  }
+  TValueRec* MembersOf(ObjectId id) const {
+    return reinterpret_cast<TValueRec*>(base_ + (id & kArenaMask) + kObjectHeaderBytes);
+  }
+  // The class of an object; none when the class word names no class (a reference that outlived
+  // its class's pool).
+  TRTTI* ClassOf(ObjectId id) const;
+
+  ValueArena& arena() { return arena_; }
+  const ValueArena& arena() const { return arena_; }
+  HostTable& hosts() { return hosts_; }
+  const HostTable& hosts() const { return hosts_; }
+  NameTable& names() { return names_; }
+  const NameTable& names() const { return names_; }
+  Counters& counters() { return counters_; }
+
+  // A single null record in the arena, and its return.
+  uint32_t NewRecord() { return arena_.Allocate(sizeof(TValueRec)); }
+  void FreeRecord(uint32_t offset) { arena_.Free(offset, sizeof(TValueRec)); }
+  // True when `offset` designates a record inside what the arena has handed out.
+  bool IsArenaRecord(uint32_t offset) const {
+    return offset % 4 == 0 && arena_.InUse(offset, sizeof(TValueRec));
+  }
+
+  // The record that stands for an argument the caller did not pass; cleared on every request.
+  uint32_t ScratchNull() {
+    RecordAt(scratch_) = NullValue();
+    return scratch_;
+  }
+
+  void AddPool(InstancePool& pool);
+  void RemovePool(InstancePool& pool);
+  // The object whose identifier is `id`: the start of a slot of some pool whose RefCount is not
+  // -1. 0 for anything else.
+  ObjectId ObjectFromId(int64_t id) const;
+
+  // classes.lang.String: its exact instances are strings.
+  void set_string_class(const TRTTI* string_class);
+  TRTTI* string_class() const;
+  bool IsString(ObjectId id) const {
+    return string_class_ != 0 && HeaderOf(id).Class == string_class_;
+  }
+  // Position hint for the string class's "_body" member.
+  int32_t& string_body_hint() { return string_body_hint_; }
+
+  GlobalTable* globals() const { return globals_; }
+  void set_globals(GlobalTable* globals) { globals_ = globals; }
+  platform::Console* console() const { return console_; }
+
+  // Runs an object's destructor before finalisation releases its members; set by the
+  // interpreter. Without it finalisation runs no destructor.
+  using DestructorRunner = std::function<void(ObjectId)>;
+  const DestructorRunner& destructor_runner() const { return destructor_runner_; }
+  void set_destructor_runner(DestructorRunner runner) { destructor_runner_ = std::move(runner); }
+
+ private:
+  ValueArena arena_;
+  std::byte* base_;
+  HostTable hosts_;
+  NameTable names_;
+  Counters counters_;
+  uint32_t scratch_;
+  std::map<uint32_t, InstancePool*> pools_;
+  uint32_t string_class_ = 0;
+  int32_t string_body_hint_ = -1;
+  GlobalTable* globals_ = nullptr;
+  platform::Console* console_;
+  DestructorRunner destructor_runner_;
+};
+
+}  // namespace pelka::vm

@@ -1,0 +1,56 @@
+#include "vm/messages.h"
+
+#include "platform/cp932.h"
+
+namespace pelka::vm {
+namespace {
+
+std::string Cp(const char* utf8) {
+  return platform::Utf8ToCp932(utf8);
+}
+
+}  // namespace
+
+std::string MsgNotCompiled(const std::string& display_name) {
+  static const std::string head = Cp("クラス");
+  static const std::string tail =
+      Cp("はコンパイルが完了していないため、インスタンスを生成できません");
+  return head + display_name + tail;
+}
+
+std::string MsgPoolFull(const std::string& display_name) {
+  static const std::string tail = Cp("：メモリ不足");
+  return display_name + tail;
+}
+
+const std::string& MsgNativeNotImplemented() {
+  static const std::string text = Cp("native関数が実装されていません");
+  return text;
+}
+
+std::string MsgNativeUndefined(const std::string& class_name, const std::string& name) {
+  static const std::string head = Cp("クラス");
+  static const std::string middle = Cp("のnative関数");
+  static const std::string tail = Cp("は未定義です");
+  return head + class_name + middle + name + tail;
+}
+
+std::string MsgNegativeRefCount(const std::string& value_text) {
+  static const std::string tail = Cp(":参照カウントが負になりました");
+  return value_text + tail;
+}
+
+std::string MsgDecrefFailed(const std::string& class_name, const std::string& member) {
+  return "Decref failed at " + class_name + "." + member;
+}
+
+std::string MsgBadInstructionCode(int32_t code) {
+  return MsgBadInstruction() + ":" + std::to_string(code);
+}
+
+const std::string& MsgBadInstruction() {
+  static const std::string text = Cp("異常な命令が入っています");
+  return text;
+}
+
+}  // namespace pelka::vm

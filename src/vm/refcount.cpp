@@ -1,0 +1,50 @@
+#include "vm/refcount.h"
+
+#include "platform/console.h"
+#include "platform/error.h"
+#include "vm/instance_pool.h"
+#include "vm/messages.h"
+#include "vm/rtti.h"
+#include "vm/value_ops.h"
+
+namespace pelka::vm {
+
+void detail::ReleaseSlow(Machine& machine, ObjectId id) {
+  ObjectHeader& header = machine.HeaderOf(id);
+  if (header.RefCount < 0) {
+    ++header.RefCount;
+    throw platform::Error(MsgNegativeRefCount(ToText(machine, ObjectValue(id))));
+  }
+  TRTTI* type = machine.ClassOf(id);
+  if (type && type->pool()) type->pool()->NoteFree(id);
+}
+
+void Finalise(Machine& machine, ObjectId id) {
+  if (machine.destructor_runner()) machine.destructor_runner()(id);
+  TRTTI* type = machine.ClassOf(id);
+  InstancePool* pool = type ? type->pool() : nullptr;
+  // A reference that outlived its class's pool names no object: nothing to finalise.
+  if (!pool || pool->IndexOf(id) < 0) return;
+  const int32_t members = pool->members();
+  TValueRec* member = machine.MembersOf(id);
+  bool releasing = true;
+  for (int32_t i = 0; i < members; ++i) {
+    if (releasing) {
+      try {
+        Release(machine, member[i]);
+      } catch (const platform::Error&) {
+        releasing = false;
+        if (machine.console()) {
+          const std::string& name = machine.names().NameOf(type->member_names().NameAt(i));
+          machine.console()->Write(MsgDecrefFailed(type->name(), name));
+        }
+      }
+    }
+    member[i] = NullValue();
+  }
+  machine.HeaderOf(id).RefCount = -1;
+  --machine.counters().live_objects;
+  pool->NoteFree(id);
+}
+
+}  // namespace pelka::vm
