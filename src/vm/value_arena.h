@@ -13,8 +13,9 @@ namespace pelka::vm {
 
 // What can be handed out. Offsets stay below 2^31, so identifiers read as positive integers.
 inline constexpr uint32_t kArenaBytes = uint32_t{1} << 30;
-// Dereferencing masks an offset with this, keeping any payload inside the reservation.
-inline constexpr uint32_t kArenaMask = kArenaBytes - 1;
+// Dereferencing masks an offset with this, keeping any payload inside the reservation and on a
+// record boundary (records are 4-aligned: members sit at slot start + 12).
+inline constexpr uint32_t kArenaMask = (kArenaBytes - 1) & ~uint32_t{3};
 // Reserved beyond kArenaBytes so that an object header and its members read through a masked
 // offset near the end stay inside the reservation (members are bounded by kMaxMembers).
 inline constexpr size_t kArenaGuardBytes = size_t{1} << 20;
