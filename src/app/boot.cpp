@@ -33,6 +33,7 @@ void Player::OnPaint() {
 void Player::PrepareEnvironment() {
   offscreen_.assign(static_cast<size_t>(kScreenWidth) * kScreenHeight, 0);
   boot_.page_to_open.clear();
+  files_.set_current_folder(boot_.program_dir);
   boot_.page_not_ready = true;
   if (boot_.usr_dir.empty()) boot_.usr_dir = boot_.program_dir + "\\Usr";
 }
@@ -58,8 +59,9 @@ void Player::BootKernel() {
   console_.Write("");
   console_.Write("Starting System..");
   console_.Write("Loading Enviroment Values");
-  boot_.page_dir = boot_.program_dir;
+  world_.set_base_folder(boot_.program_dir);
   console_.Write("Loading Kernel Resources..");
+  kernel_ = resource::LoadKernelResources(world_, boot_.program_dir);
   console_.Write("Compiling Kernel Resources..");
   console_.Write("Setting Native Interfaces..");
   console_.Write("Ready");

@@ -12,7 +12,8 @@ Player::Player(platform::Backend& backend, AppConsole& console, const Options& o
       options_(options),
       profiler_(backend.clock()),
       splash_(backend.clock(), backend.window()),
-      frame_loop_(backend.clock(), backend.window(), profiler_, console, *this) {
+      frame_loop_(backend.clock(), backend.window(), profiler_, console, *this),
+      world_(console, &files_, nullptr, &profiler_) {
   boot_.program_dir = std::move(program_dir);
   boot_.usr_dir = std::move(usr_dir);
   console_.SetWriteHook([this] { OnConsoleWrite(); });

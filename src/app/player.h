@@ -11,7 +11,10 @@
 #include "app/frame_loop.h"
 #include "app/splash.h"
 #include "platform/backend.h"
+#include "platform/file_system.h"
 #include "platform/pixels.h"
+#include "resource/kernel_resources.h"
+#include "resource/resource_world.h"
 #include "services/time_analyzer.h"
 
 namespace pelka::app {
@@ -29,7 +32,6 @@ struct BootState {
   // The boot raised an error: the system never runs a game in this process.
   bool failed = false;
   std::string program_dir;
-  std::string page_dir;
   std::string page_to_open;
   // The game's project folder: <system folder>\Usr or the folder given on the command line.
   std::string usr_dir;
@@ -51,6 +53,11 @@ class Player : public FrameClient {
   int Run();
 
   const BootState& boot_state() const { return boot_; }
+  // The folder against which relative resource paths resolve (the page's, during the boot the
+  // system folder).
+  const std::string& page_dir() const { return world_.base_folder(); }
+  resource::ResourceWorld& world() { return world_; }
+  const resource::KernelResources& kernel() const { return kernel_; }
   FrameLoop& frame_loop() { return frame_loop_; }
   Splash& splash() { return splash_; }
   services::TTimeAnalyzer& profiler() { return profiler_; }
@@ -89,6 +96,9 @@ class Player : public FrameClient {
   Splash splash_;
   FrameLoop frame_loop_;
   BootState boot_;
+  platform::FileSystem files_;
+  resource::ResourceWorld world_;
+  resource::KernelResources kernel_;
   std::vector<platform::Colour> offscreen_;
   bool quit_ = false;
   long running_passes_ = 0;

@@ -1,26 +1,15 @@
 #include "resource/text_util.h"
 
+#include "platform/paths.h"
+
 namespace pelka::resource {
 
-namespace {
-char LowerChar(char c) {
-  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-}  // namespace
-
 std::string LowerAscii(std::string_view text) {
-  std::string result(text);
-  for (char& c : result)
-    c = LowerChar(c);
-  return result;
+  return platform::ToLowerAscii(text);
 }
 
 bool EqualsNoCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    if (LowerChar(a[i]) != LowerChar(b[i])) return false;
-  }
-  return true;
+  return a.size() == b.size() && platform::ToLowerAscii(a) == platform::ToLowerAscii(b);
 }
 
 std::string ReplaceAll(std::string_view text, std::string_view from, std::string_view to) {

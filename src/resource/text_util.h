@@ -1,6 +1,7 @@
 #pragma once
-// Small byte-string helpers of the resource subsystem. Names and tags are compared by lower-casing
-// ASCII letters only; bytes from 0x80 up are left as they are.
+// Small byte-string helpers of the resource subsystem. Names are compared by lower-casing the ASCII
+// letters of single-byte characters; a double-byte character is compared as it stands, so the
+// trail byte of "ア" (0x83 0x41) never folds into that of "ヂ" (0x83 0x61).
 #include <string>
 #include <string_view>
 

@@ -2,11 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "platform/cp932.h"
+#include "platform/file_system.h"
 #include "platform/headless/headless_backend.h"
 
 namespace pelka::app {
@@ -28,11 +31,13 @@ class PlayerTest : public ::testing::Test {
     EXPECT_TRUE(console.OpenLog(log_path, error)) << error;
   }
 
-  int Run(long frames) {
+  // Runs the player on a system folder (a POSIX path), by default the one the build assembled.
+  int Run(long frames, const std::string& folder = PELKA_BINARY_DIR) {
     Options options;
     options.headless = true;
     options.frames = frames;
-    player = std::make_unique<Player>(backend, console, options, "\\opt\\pelka");
+    system_dir = platform::FileSystem::ToInsidePath(folder);
+    player = std::make_unique<Player>(backend, console, options, system_dir);
     return player->Run();
   }
 
@@ -40,6 +45,7 @@ class PlayerTest : public ::testing::Test {
   AppConsole console{backend.message_box()};
   std::unique_ptr<Player> player;
   std::string log_path;
+  std::string system_dir;
 };
 
 TEST_F(PlayerTest, BootLogRunsFromTheWelcomeLineToReady) {
@@ -62,7 +68,7 @@ TEST_F(PlayerTest, FrameLimitCountsPassesAfterTheSplash) {
   const BootState& boot = player->boot_state();
   EXPECT_TRUE(boot.booted);
   EXPECT_FALSE(boot.booting);
-  EXPECT_EQ(boot.page_dir, "\\opt\\pelka");
+  EXPECT_EQ(player->page_dir(), system_dir);
   EXPECT_TRUE(player->frame_loop().check_exec());
   EXPECT_FALSE(backend.headless_window().splash_visible());
   // The splash shows for 2000 ms, its timer ticking every 100 ms; then 5 passes of 17 ms.
@@ -75,6 +81,33 @@ TEST_F(PlayerTest, ZeroFramesEndsWhenTheSplashHides) {
   EXPECT_EQ(Run(0), kExitNormal);
   EXPECT_TRUE(player->frame_loop().check_exec());
   EXPECT_LT(backend.clock().NowMs(), 2000 + 17 + Splash::kTimerIntervalMs);
+}
+
+TEST_F(PlayerTest, BootFindsTheKernelClassesAndLists) {
+  EXPECT_EQ(Run(1), kExitNormal);
+  const resource::KernelResources& kernel = player->kernel();
+  EXPECT_NE(kernel.class_object, nullptr);
+  EXPECT_NE(kernel.class_string, nullptr);
+  EXPECT_NE(kernel.class_array, nullptr);
+  EXPECT_NE(kernel.user_globals, nullptr);
+  EXPECT_NE(kernel.patterns, nullptr);
+}
+
+TEST_F(PlayerTest, MissingKernelEndsAHeadlessBootWithStatusOne) {
+  std::string empty_system = ::testing::TempDir() + "player_test_no_kernel";
+  std::filesystem::create_directories(empty_system);
+  EXPECT_EQ(Run(-1, empty_system), kExitBootFailed);
+  EXPECT_TRUE(player->boot_state().failed);
+  EXPECT_TRUE(player->boot_state().booting) << "a failed boot stays in its booting state";
+  EXPECT_FALSE(player->boot_state().booted);
+  EXPECT_FALSE(player->frame_loop().check_exec());
+  const std::vector<std::string>& boxes = backend.recorded_message_box().shown();
+  ASSERT_FALSE(boxes.empty());
+  EXPECT_NE(platform::Cp932ToUtf8(boxes[0]).find("\\kernel\\resource.pelkaresが見つかりません"),
+            std::string::npos)
+      << platform::Cp932ToUtf8(boxes[0]);
+  std::vector<std::string> lines = ReadLines(log_path);
+  EXPECT_EQ(lines.back().rfind("[message box] ", 0), 0u) << lines.back();
 }
 
 TEST_F(PlayerTest, ClosingTheWindowEndsTheRun) {
