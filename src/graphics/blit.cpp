@@ -39,7 +39,8 @@ void MirroredRow(Colour* dest, const Colour* source, int64_t count, bool keyed, 
       dest[i] = p == key ? dest[i] : p;
     }
   } else {
-    for (int64_t i = 0; i < count; ++i) dest[i] = source[-i];
+    for (int64_t i = 0; i < count; ++i)
+      dest[i] = source[-i];
   }
 }
 
@@ -57,8 +58,8 @@ int64_t StretchedIndex(int64_t i, int64_t dest_size, int64_t source_start, int64
 
 }  // namespace
 
-void Surface::Blit(int32_t x, int32_t y, const Rect& source_rect, const Surface& source,
-                   bool keyed, bool mirrored) {
+void Surface::Blit(int32_t x, int32_t y, const Rect& source_rect, const Surface& source, bool keyed,
+                   bool mirrored) {
   if (&source == this) {
     Surface copy = source;
     Blit(x, y, source_rect, copy, keyed, mirrored);
@@ -71,7 +72,8 @@ void Surface::Blit(int32_t x, int32_t y, const Rect& source_rect, const Surface&
   if (mirrored) {
     Narrow(first_col, end_col, int64_t{source_rect.right} - source.width_, source_rect.right);
   } else {
-    Narrow(first_col, end_col, -int64_t{source_rect.left}, int64_t{source.width_} - source_rect.left);
+    Narrow(first_col, end_col, -int64_t{source_rect.left},
+           int64_t{source.width_} - source_rect.left);
   }
   int64_t first_row = 0;
   int64_t end_row = int64_t{source_rect.bottom} - source_rect.top;

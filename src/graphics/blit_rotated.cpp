@@ -24,8 +24,8 @@ void StepRange(int64_t start, int64_t step, int64_t low, int64_t high, int64_t c
     first = 0;
     end = inside ? count : 0;
   } else if (step > 0) {
-    first = -FloorDiv(start - low, step);       // ceil((low - start) / step)
-    end = -FloorDiv(start - high, step);        // ceil((high - start) / step)
+    first = -FloorDiv(start - low, step);  // ceil((low - start) / step)
+    end = -FloorDiv(start - high, step);   // ceil((high - start) / step)
   } else {
     first = FloorDiv(start - high, -step) + 1;
     end = FloorDiv(start - low, -step) + 1;
@@ -58,18 +58,29 @@ bool MakeRotationMapping(int32_t width, int32_t height, const Rect& source_rect,
   }
   centre_x = std::clamp(centre_x, -64.0, 64.0);
   centre_y = std::clamp(centre_y, -64.0, 64.0);
-  int64_t w = std::min<int64_t>(std::llabs(int64_t{width}), kMaxScaledSide);
-  int64_t h = std::min<int64_t>(std::llabs(int64_t{height}), kMaxScaledSide);
+  int64_t w =
+      std::min<int64_t>({std::llabs(int64_t{width}), kMaxScaledSide, source_w * kMaxStretch});
+  int64_t h =
+      std::min<int64_t>({std::llabs(int64_t{height}), kMaxScaledSide, source_h * kMaxStretch});
   double radians = static_cast<double>(angle & 255) * (2 * kPi / 256);
   double c = std::cos(radians);
   double s = std::sin(radians);
   // Quarter turns are exact, so unturned copies map whole pixels to whole pixels.
   switch (angle & 255) {
-    case 0: c = 1, s = 0; break;
-    case 64: c = 0, s = 1; break;
-    case 128: c = -1, s = 0; break;
-    case 192: c = 0, s = -1; break;
-    default: break;
+    case 0:
+      c = 1, s = 0;
+      break;
+    case 64:
+      c = 0, s = 1;
+      break;
+    case 128:
+      c = -1, s = 0;
+      break;
+    case 192:
+      c = 0, s = -1;
+      break;
+    default:
+      break;
   }
   double scale_x = static_cast<double>(source_w) / static_cast<double>(w);
   double scale_y = static_cast<double>(source_h) / static_cast<double>(h);

@@ -14,7 +14,9 @@ constexpr uint32_t kRle4 = 2;
 constexpr uint32_t kBitFields = 3;
 constexpr uint32_t kAlphaBitFields = 6;
 
-[[noreturn]] void Fail(const char* what) { throw ImageError(std::string("bad bitmap: ") + what); }
+[[noreturn]] void Fail(const char* what) {
+  throw ImageError(std::string("bad bitmap: ") + what);
+}
 
 // Little-endian reads that refuse to pass the end of the data.
 class Bytes {
@@ -48,8 +50,10 @@ struct Channel {
 
   explicit Channel(uint32_t m) : mask(m) {
     if (mask == 0) return;
-    while (((mask >> shift) & 1) == 0) ++shift;
-    while (shift + bits < 32 && ((mask >> (shift + bits)) & 1) != 0) ++bits;
+    while (((mask >> shift) & 1) == 0)
+      ++shift;
+    while (shift + bits < 32 && ((mask >> (shift + bits)) & 1) != 0)
+      ++bits;
   }
   uint32_t Read(uint32_t pixel) const {
     if (bits == 0) return 0;
@@ -57,7 +61,8 @@ struct Channel {
     if (bits >= 8) return (value >> (bits - 8)) & 0xFF;
     // Narrow channels repeat their bits downward: 5-bit 31 gives 255, 5-bit 7 gives 57.
     uint32_t scaled = value << (8 - bits);
-    for (int filled = bits; filled < 8; filled += bits) scaled |= scaled >> bits;
+    for (int filled = bits; filled < 8; filled += bits)
+      scaled |= scaled >> bits;
     return scaled & 0xFF;
   }
 };
@@ -128,7 +133,8 @@ Header ReadHeader(const Bytes& bytes) {
       // Information headers of 40 bytes keep the masks after the header, later ones inside it.
       uint64_t masks_at = 14 + 40;
       if (header_size == 40) palette_at += h.compression == kAlphaBitFields ? 16 : 12;
-      for (int i = 0; i < 3; ++i) h.masks[i] = bytes.U32(masks_at + 4 * i);
+      for (int i = 0; i < 3; ++i)
+        h.masks[i] = bytes.U32(masks_at + 4 * i);
       break;
     }
     default:
@@ -181,10 +187,10 @@ void DecodeUncompressed(const Bytes& bytes, const Header& h, Surface& out) {
           dest[x] = platform::MakeColour(in[3 * x + 2], in[3 * x + 1], in[3 * x]);
           break;
         default: {
-          uint32_t p = h.bits == 16 ? in[2 * x] | (uint32_t{in[2 * x + 1]} << 8)
-                                    : in[4 * x] | (uint32_t{in[4 * x + 1]} << 8) |
-                                          (uint32_t{in[4 * x + 2]} << 16) |
-                                          (uint32_t{in[4 * x + 3]} << 24);
+          uint32_t p = h.bits == 16
+                           ? in[2 * x] | (uint32_t{in[2 * x + 1]} << 8)
+                           : in[4 * x] | (uint32_t{in[4 * x + 1]} << 8) |
+                                 (uint32_t{in[4 * x + 2]} << 16) | (uint32_t{in[4 * x + 3]} << 24);
           dest[x] = red.Read(p) | (green.Read(p) << 8) | (blue.Read(p) << 16);
         }
       }

@@ -22,10 +22,9 @@ struct FaceAlias {
   const char* family;
 };
 const FaceAlias kFaceAliases[] = {
-    {"ms gothic", "IPAGothic"},       {"ｍｓ ゴシック", "IPAGothic"},
-    {"ms pgothic", "IPAPGothic"},     {"ｍｓ ｐゴシック", "IPAPGothic"},
-    {"ms mincho", "IPAMincho"},       {"ｍｓ 明朝", "IPAMincho"},
-    {"ms pmincho", "IPAPMincho"},     {"ｍｓ ｐ明朝", "IPAPMincho"},
+    {"ms gothic", "IPAGothic"},        {"ｍｓ ゴシック", "IPAGothic"}, {"ms pgothic", "IPAPGothic"},
+    {"ｍｓ ｐゴシック", "IPAPGothic"}, {"ms mincho", "IPAMincho"},     {"ｍｓ 明朝", "IPAMincho"},
+    {"ms pmincho", "IPAPMincho"},      {"ｍｓ ｐ明朝", "IPAPMincho"},
 };
 
 // ASCII and full-width Latin letters folded to lower case, the rest of the UTF-8 kept.
@@ -71,9 +70,10 @@ constexpr int32_t kMaxPixelSize = 2048;
 
 struct FontLibrary::Impl {
   FT_Library library = nullptr;
-  std::map<std::string, std::string> pinned;    // folded name -> path
-  std::map<std::string, FaceFile> resolved;     // folded name -> file
-  std::map<std::string, FT_Face> faces;         // path#index -> face, nullptr when unusable
+  bool fontconfig_ready = false;
+  std::map<std::string, std::string> pinned;  // folded name -> path
+  std::map<std::string, FaceFile> resolved;   // folded name -> file
+  std::map<std::string, FT_Face> faces;       // path#index -> face, nullptr when unusable
   std::map<std::tuple<FT_Face, int32_t, int, FT_UInt>, Glyph> glyphs;
 
   ~Impl() {
@@ -81,6 +81,8 @@ struct FontLibrary::Impl {
       if (face != nullptr) FT_Done_Face(face);
     }
     if (library != nullptr) FT_Done_FreeType(library);
+    // fontconfig keeps its configuration until told to let go.
+    if (fontconfig_ready) FcFini();
   }
 
   FaceFile Resolve(const std::string& font_name) {
@@ -92,7 +94,7 @@ struct FontLibrary::Impl {
       if (folded == alias.name) family = alias.family;
     }
     FaceFile file;
-    if (FcInit()) {
+    if (fontconfig_ready || (fontconfig_ready = FcInit())) {
       FcPattern* pattern = FcPatternCreate();
       FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
       FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
@@ -192,7 +194,9 @@ int32_t FontLibrary::PixelSize(int32_t points) {
 
 namespace {
 
-int32_t Ascent(FT_Face face) { return static_cast<int32_t>((face->size->metrics.ascender + 32) >> 6); }
+int32_t Ascent(FT_Face face) {
+  return static_cast<int32_t>((face->size->metrics.ascender + 32) >> 6);
+}
 int32_t Descent(FT_Face face) {
   return static_cast<int32_t>((-face->size->metrics.descender + 32) >> 6);
 }

@@ -41,8 +41,7 @@ class FontLibrary {
                FontStyle style);
   // Draws a CP932 text with the top-left corner of its first character cell at (x, y).
   void Draw(Surface& surface, int32_t x, int32_t y, std::string_view text,
-            const std::string& font_name, int32_t points, FontStyle style,
-            platform::Colour colour);
+            const std::string& font_name, int32_t points, FontStyle style, platform::Colour colour);
 
  private:
   struct Impl;

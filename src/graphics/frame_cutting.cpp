@@ -9,7 +9,8 @@ namespace pelka::graphics {
 int ColourDistance(Colour a, Colour b) {
   int distance = 0;
   for (int shift = 0; shift <= 16; shift += 8) {
-    distance += std::abs(static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF));
+    distance +=
+        std::abs(static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF));
   }
   return distance;
 }
@@ -68,7 +69,8 @@ class Cutter {
   // Follows the frame whose top-left corner is (x0, y0) and adds its pattern (getPat).
   bool FollowFrame(int32_t x0, int32_t y0) {
     int32_t x = x0;
-    while (IsFrame(x, y0) && x < width_ - 1) ++x;
+    while (IsFrame(x, y0) && x < width_ - 1)
+      ++x;
     if (x >= width_ - 1) return false;  // the top edge reaches the right border
     int32_t right = x - 1;
     int32_t y = y0;
@@ -100,6 +102,8 @@ class Cutter {
 
 }  // namespace
 
-CutResult CutPatterns(const Surface& image) { return Cutter(image).Run(); }
+CutResult CutPatterns(const Surface& image) {
+  return Cutter(image).Run();
+}
 
 }  // namespace pelka::graphics

@@ -23,7 +23,8 @@ TPatternList::Location TPatternList::Locate(int64_t n) const {
 
 int64_t TPatternList::PatternCount() const {
   int64_t count = 0;
-  for (const TPatRects* set : sets_) count += static_cast<int64_t>(set->Elements.size());
+  for (const TPatRects* set : sets_)
+    count += static_cast<int64_t>(set->Elements.size());
   return count;
 }
 

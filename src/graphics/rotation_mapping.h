@@ -24,6 +24,8 @@ struct RotationMapping {
 
 // Scaled sizes beyond this many pixels cover every surface anyway and are held at it.
 constexpr int64_t kMaxScaledSide = int64_t{1} << 20;
+// Enlargement beyond this factor is held at it: the steps of the mapping would round to nothing.
+constexpr int64_t kMaxStretch = 4096;
 // Source rectangles wider or higher than this draw nothing: no surface is that large.
 constexpr int64_t kMaxSourceSide = int64_t{1} << 24;
 

@@ -10,11 +10,13 @@ void TSpriteList::DrawSorted(Surface& surface) {
             [](const std::unique_ptr<TfSprite>& a, const std::unique_ptr<TfSprite>& b) {
               return a->Depth > b->Depth;
             });
-  for (const auto& sprite : sprites_) sprite->Draw(surface);
+  for (const auto& sprite : sprites_)
+    sprite->Draw(surface);
 }
 
 void TSpriteList::ClearAll() {
-  while (!sprites_.empty()) sprites_.pop_back();
+  while (!sprites_.empty())
+    sprites_.pop_back();
 }
 
 std::vector<OwnerId> TSpriteList::OwnersAt(Surface& surface, const Rect& rect) {

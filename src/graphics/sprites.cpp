@@ -7,11 +7,15 @@ namespace pelka::graphics {
 
 void TfSprite::Draw(Surface&) {}
 
-Rect TfSprite::GetBounds(Surface&) { return {}; }
+Rect TfSprite::GetBounds(Surface&) {
+  return {};
+}
 
 namespace {
 
-Rect PatternRect(const TPatElem& e) { return {e.Left, e.Top, e.Right, e.Bottom}; }
+Rect PatternRect(const TPatElem& e) {
+  return {e.Left, e.Top, e.Right, e.Bottom};
+}
 
 }  // namespace
 
@@ -70,7 +74,9 @@ Rect TTxtSprite::GetBounds(Surface& surface) {
   return {X, Y, Saturate(int64_t{X} + extent.width), Saturate(int64_t{Y} + extent.height)};
 }
 
-void TLineSprite::Draw(Surface& surface) { surface.Line(X, Y, X2, Y2, Color); }
+void TLineSprite::Draw(Surface& surface) {
+  surface.Line(X, Y, X2, Y2, Color);
+}
 
 Rect TLineSprite::GetBounds(Surface&) {
   return {std::min(X, X2), std::min(Y, Y2), std::max(X, X2), std::max(Y, Y2)};
@@ -86,8 +92,7 @@ void TMapSprite::Draw(Surface& surface) {
   if (Source == nullptr) return;
   int64_t c = std::min<int64_t>(int64_t{SourceWidth} - ScrollX, ViewWidth);
   int64_t f = std::min<int64_t>(int64_t{SourceHeight} - ScrollY, ViewHeight);
-  auto piece = [&](int64_t left, int64_t top, int64_t right, int64_t bottom, int64_t x,
-                   int64_t y) {
+  auto piece = [&](int64_t left, int64_t top, int64_t right, int64_t bottom, int64_t x, int64_t y) {
     Rect source_rect{Saturate(left), Saturate(top), Saturate(right), Saturate(bottom)};
     if (Alpha >= 255) {
       surface.Blit(Saturate(x), Saturate(y), source_rect, *Source, true, false);

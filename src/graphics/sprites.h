@@ -54,9 +54,9 @@ class TGrpSprite : public TfSprite {
 // A pattern centred at (X, Y), scaled, turned by `Angle` degrees clockwise and blended.
 class TDxGrpSprite : public TGrpSprite {
  public:
-  TDxGrpSprite(const TPatternList& patterns, OwnerId owner, int32_t x, int32_t y,
-               int32_t pattern, bool mirrored, int32_t depth, double scale_x = 1.0,
-               double scale_y = 1.0, int32_t alpha = 255, int32_t angle = 0)
+  TDxGrpSprite(const TPatternList& patterns, OwnerId owner, int32_t x, int32_t y, int32_t pattern,
+               bool mirrored, int32_t depth, double scale_x = 1.0, double scale_y = 1.0,
+               int32_t alpha = 255, int32_t angle = 0)
       : TGrpSprite(patterns, owner, x, y, pattern, mirrored, depth),
         ScaleX(scale_x),
         ScaleY(scale_y),
@@ -79,9 +79,8 @@ class TDxGrpSprite : public TGrpSprite {
 // A text whose first character cell has its top-left corner at (X, Y).
 class TTxtSprite : public TfSprite {
  public:
-  TTxtSprite(OwnerId owner, int32_t x, int32_t y, std::string text, Colour color,
-             int32_t font_size, int32_t depth, std::string font_name,
-             graphics::FontStyle font_style)
+  TTxtSprite(OwnerId owner, int32_t x, int32_t y, std::string text, Colour color, int32_t font_size,
+             int32_t depth, std::string font_name, graphics::FontStyle font_style)
       : TfSprite(owner, x, y, depth),
         FontName(std::move(font_name)),
         FontStyle(font_style),

@@ -40,7 +40,8 @@ void Surface::FillRect(const Rect& rect, Colour colour) {
   int32_t bottom = std::min<int32_t>(rect.bottom, height_);
   if (left >= right || top >= bottom) return;
   colour &= 0xFFFFFF;
-  for (int32_t y = top; y < bottom; ++y) std::fill(row(y) + left, row(y) + right, colour);
+  for (int32_t y = top; y < bottom; ++y)
+    std::fill(row(y) + left, row(y) + right, colour);
 }
 
 namespace {

@@ -60,8 +60,8 @@ void ExpectSamePicture(const Surface& actual, const Surface& expected) {
 // Every variant, written by ImageMagick (or by the fixture script where it writes none) and read
 // back by ImageMagick as the reference.
 const char* const kVariants[] = {
-    "bits1",      "bits4",   "bits8",  "rle8",   "rle4",   "bits16_555", "bits16_565",
-    "bits16_rgb", "bits24",  "bits32", "bits32_rgb", "os2_24", "os2_4",
+    "bits1",      "bits4",  "bits8",  "rle8",       "rle4",   "bits16_555", "bits16_565",
+    "bits16_rgb", "bits24", "bits32", "bits32_rgb", "os2_24", "os2_4",
 };
 
 // The uncompressed variants with an information header, which may be stored top-down.
@@ -93,7 +93,8 @@ TEST_P(BmpTopDown, MatchesBottomUp) {
     flipped.replace(offset + r * stride, stride, data, offset + (height - 1 - r) * stride, stride);
   }
   int32_t negative = -height;
-  for (int i = 0; i < 4; ++i) flipped[22 + i] = static_cast<char>((negative >> (8 * i)) & 0xFF);
+  for (int i = 0; i < 4; ++i)
+    flipped[22 + i] = static_cast<char>((negative >> (8 * i)) & 0xFF);
   ExpectSamePicture(DecodeBmp(flipped), bottom_up);
 }
 
@@ -101,7 +102,8 @@ INSTANTIATE_TEST_SUITE_P(Files, BmpVariant, testing::ValuesIn(kVariants));
 INSTANTIATE_TEST_SUITE_P(Files, BmpTopDown, testing::ValuesIn(kTopDownVariants));
 
 std::string WithU32(std::string data, size_t at, uint32_t value) {
-  for (int i = 0; i < 4; ++i) data[at + i] = static_cast<char>((value >> (8 * i)) & 0xFF);
+  for (int i = 0; i < 4; ++i)
+    data[at + i] = static_cast<char>((value >> (8 * i)) & 0xFF);
   return data;
 }
 
@@ -192,7 +194,8 @@ TEST(BmpDecoder, MutatedFilesNeverReadOutOfBounds) {
             data.resize(random() % (data.size() + 1));
             break;
           default:
-            data.insert(random() % (data.size() + 1), 1 + random() % 8, static_cast<char>(random()));
+            data.insert(random() % (data.size() + 1), 1 + random() % 8,
+                        static_cast<char>(random()));
         }
         if (data.empty()) break;
       }
@@ -227,7 +230,8 @@ TEST(LoadImage, ReadsThroughTheFileSystem) {
   } catch (const ImageError& error) {
     EXPECT_NE(error.message().find("bad.bmp"), std::string::npos) << error.message();
   }
-  EXPECT_THROW(LoadImage(surface, files, platform::FileSystem::ToInsidePath(std::string(folder) + "/none.bmp")),
+  EXPECT_THROW(LoadImage(surface, files,
+                         platform::FileSystem::ToInsidePath(std::string(folder) + "/none.bmp")),
                platform::FileError);
   std::remove(good.c_str());
   std::remove(bad.c_str());
