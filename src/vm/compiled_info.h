@@ -20,6 +20,8 @@ struct TCInfoElem {
 struct TCompiledInfo {
   std::vector<TCInfoElem> elements;
   CodeBlock code;
+  // Set once VerifyCode has accepted the block for this many locals; -1 before.
+  int32_t verified_locals = -1;
 
   uint32_t CodeSize() const { return static_cast<uint32_t>(code.size() * 4); }
 };

@@ -1,6 +1,7 @@
 #include "vm/function.h"
 
 #include "platform/error.h"
+#include "vm/code_check.h"
 #include "vm/machine.h"
 #include "vm/messages.h"
 #include "vm/rtti.h"
@@ -49,9 +50,21 @@ int32_t TNormalFunction::LocalIndex(std::string_view name) const {
 }
 
 void TNormalFunction::set_code(std::unique_ptr<TCompiledInfo> code) {
+  entry_ = nullptr;
   if (code_) --machine_.counters().live_code_blocks;
   code_ = std::move(code);
   if (code_) ++machine_.counters().live_code_blocks;
+}
+
+TCompiledInfo& TNormalFunction::Prepare() {
+  if (entry_) return *entry_;
+  if (!code_) throw platform::Error(kMsgNoCode + NameText());
+  const auto locals = static_cast<int32_t>(local_names.size());
+  if (locals > kMaxLocals) throw platform::Error(kMsgNoCode + NameText());
+  VerifyCode(machine_, *code_, locals);
+  entry_locals_ = locals;
+  entry_ = code_.get();
+  return *entry_;
 }
 
 void TNativeFunction::Invoke(TValueRec* result, int32_t count) {

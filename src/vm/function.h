@@ -67,7 +67,15 @@ class TNormalFunction : public TFunction {
   int32_t LocalIndex(std::string_view name) const;
 
   const TCompiledInfo* code() const { return code_.get(); }
+  TCompiledInfo* mutable_code() { return code_.get(); }
   void set_code(std::unique_ptr<TCompiledInfo> code);
+
+  // The code checked for this function's locals, ready to run; none until Prepare succeeds. The
+  // local names must not change after the first call.
+  TCompiledInfo* entry() const { return entry_; }
+  int32_t entry_locals() const { return entry_locals_; }
+  // Checks the code once (VerifyCode) and remembers it; raises for missing or damaged code.
+  TCompiledInfo& Prepare();
 
  protected:
   TNormalFunction(Machine& machine, FunctionKind kind, TRTTI* owner, std::string_view name)
@@ -75,6 +83,8 @@ class TNormalFunction : public TFunction {
 
  private:
   std::unique_ptr<TCompiledInfo> code_;
+  TCompiledInfo* entry_ = nullptr;
+  int32_t entry_locals_ = 0;
 };
 
 class TConstructor : public TNormalFunction {

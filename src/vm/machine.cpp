@@ -1,11 +1,15 @@
 #include "vm/machine.h"
 
+#include "vm/collector.h"
 #include "vm/instance_pool.h"
 #include "vm/rtti.h"
 
 namespace pelka::vm {
 
-Machine::Machine(platform::Console* console) : base_(arena_.base()), console_(console) {
+Machine::Machine(platform::Console* console)
+    : base_(arena_.base()),
+      console_(console),
+      destructor_runner_([this](ObjectId o) { RunDestructor(*this, o); }) {
   scratch_ = NewRecord();
 }
 
@@ -36,6 +40,15 @@ ObjectId Machine::ObjectFromId(int64_t id) const {
 void Machine::set_string_class(const TRTTI* string_class) {
   string_class_ = string_class ? string_class->handle() : 0;
   string_body_hint_ = -1;
+}
+
+void Machine::set_array_class(const TRTTI* array_class, int32_t cells_member) {
+  array_class_ = array_class ? array_class->handle() : 0;
+  array_cells_member_ = cells_member;
+}
+
+TRTTI* Machine::array_class() const {
+  return hosts_.Get<TRTTI>(array_class_);
 }
 
 TRTTI* Machine::string_class() const {

@@ -21,7 +21,11 @@ class Console;
 namespace pelka::vm {
 
 class InstancePool;
+class TProcess;
 class TRTTI;
+
+// Instructions a process runs per request (a frame-loop step, a destructor, an evaluation).
+inline constexpr int32_t kDefaultBudget = 123456;
 
 // The head of an object's slot; member i follows at slot start + 12 + 8 × i.
 struct ObjectHeader {
@@ -39,6 +43,8 @@ static_assert(kObjectHeaderBytes + size_t{8} * kMaxMembers <= kArenaGuardBytes);
 struct Counters {
   int64_t live_objects = 0;
   int64_t live_code_blocks = 0;
+  int64_t live_stacks = 0;
+  int64_t live_cells = 0;
 };
 
 // Global values ("$" names) live in the resource tree; the machine reaches them through this.
@@ -49,6 +55,21 @@ class GlobalTable {
   virtual TValueRec* GlobalRecord(const std::string& name) = 0;
   // Adds `name` to the page's global list, or removes it from there.
   virtual void DeclareGlobal(const std::string& name, bool present) = 0;
+};
+
+// Classes by name, for traces (a class name to its source file). The resource tree implements it.
+class ClassFinder {
+ public:
+  virtual ~ClassFinder() = default;
+  virtual TRTTI* FindClass(const std::string& name) = 0;
+};
+
+// The debugger's stop: called inside a run when StepBudget has reached 0. It returns once the
+// debugger has set StepBudget again; a budget still at 0 ends the run.
+class StopHook {
+ public:
+  virtual ~StopHook() = default;
+  virtual void Stop() = 0;
 };
 
 class Machine {
@@ -117,6 +138,26 @@ class Machine {
   void set_globals(GlobalTable* globals) { globals_ = globals; }
   platform::Console* console() const { return console_; }
 
+  // classes.lang.Array and the index of its member "_x", the host list of an array's cells.
+  void set_array_class(const TRTTI* array_class, int32_t cells_member);
+  TRTTI* array_class() const;
+  int32_t array_cells_member() const { return array_cells_member_; }
+
+  ClassFinder* class_finder() const { return class_finder_; }
+  void set_class_finder(ClassFinder* finder) { class_finder_ = finder; }
+  StopHook* stop_hook() const { return stop_hook_; }
+  void set_stop_hook(StopHook* hook) { stop_hook_ = hook; }
+
+  // Scheduling. Runs nest: CurrentProcess is the innermost process being run, none between runs.
+  TProcess* CurrentProcess = nullptr;
+  TProcess* RootProcess = nullptr;
+  // The debugger's global cap; below kDefaultBudget every slice is charged against it.
+  int32_t StepBudget = kDefaultBudget;
+  // Set when a run ends because its budget ran out.
+  bool Preempted = false;
+  // Set during the collector's check pass.
+  bool CheckMode = false;
+
   // Runs an object's destructor before finalisation releases its members; set by the
   // interpreter. Without it finalisation runs no destructor.
   using DestructorRunner = std::function<void(ObjectId)>;
@@ -134,6 +175,10 @@ class Machine {
   uint32_t string_class_ = 0;
   int32_t string_body_hint_ = -1;
   GlobalTable* globals_ = nullptr;
+  uint32_t array_class_ = 0;
+  int32_t array_cells_member_ = -1;
+  ClassFinder* class_finder_ = nullptr;
+  StopHook* stop_hook_ = nullptr;
   platform::Console* console_;
   DestructorRunner destructor_runner_;
 };

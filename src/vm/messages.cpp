@@ -53,4 +53,45 @@ const std::string& MsgBadInstruction() {
   return text;
 }
 
+std::string MsgNotObjectMember(const std::string& value_text, const std::string& name) {
+  static const std::string middle = Cp("はオブジェクトではないため、メンバ変数");
+  static const std::string tail = Cp("を参照できません");
+  return value_text + middle + name + tail;
+}
+
+std::string MsgUndefinedVariable(const std::string& name) {
+  static const std::string head = Cp("変数");
+  static const std::string tail = Cp("は定義されていません");
+  return head + name + tail;
+}
+
+std::string MsgNotObjectCall(const std::string& value_text, const std::string& name) {
+  static const std::string middle = Cp("はオブジェクトではないため、関数");
+  static const std::string tail = Cp("を呼び出せません");
+  return value_text + middle + name + tail;
+}
+
+std::string MsgUndefinedFunction(const std::string& name) {
+  static const std::string head = Cp("関数");
+  static const std::string tail = Cp("は定義されていません");
+  return head + name + tail;
+}
+
+std::string MsgNativeNotCallable(const std::string& name) {
+  static const std::string head = Cp("Native関数");
+  static const std::string tail = Cp("は呼び出せません");
+  return head + name + tail;
+}
+
+const std::string& MsgNotArray() {
+  static const std::string text = Cp("inの後ろの値が配列でありません");
+  return text;
+}
+
+std::string MsgMethodUndefined(const std::string& name) {
+  static const std::string head = Cp("関数");
+  static const std::string tail = Cp("は未定義です");
+  return head + name + tail;
+}
+
 }  // namespace pelka::vm

@@ -24,6 +24,16 @@ inline void Release(Machine& machine, const TValueRec& v) {
   }
 }
 
+// Release for the paths that must not raise (killing a process): a count already at 0 is left
+// alone. Returns false then.
+inline bool ReleaseQuietly(Machine& machine, const TValueRec& v) {
+  if (v.tag != kTagObject) return true;
+  ObjectHeader& header = machine.HeaderOf(v.payload);
+  if (header.RefCount <= 0) return false;
+  if (--header.RefCount == 0) detail::ReleaseSlow(machine, v.payload);
+  return true;
+}
+
 // Runs the destructor (when the machine has a runner), releases and clears every member, and
 // frees the slot. A release that fails is reported on the console as "Decref failed at ..." and
 // the remaining members are cleared without being released.

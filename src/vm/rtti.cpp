@@ -189,6 +189,7 @@ ObjectId TRTTI::NewInstance() {
   if (!compiled_) throw platform::Error(MsgNotCompiled(DisplayName()));
   if (!pool_) {
     pool_ = std::make_unique<InstancePool>(machine_, handle_, member_names_.NameCount());
+    slot_members_ = pool_->members();
   }
   const int32_t index = pool_->FirstFree();
   if (index < 0) throw platform::Error(MsgPoolFull(DisplayName()));
@@ -222,6 +223,7 @@ void TRTTI::Reset() {
   for (TFunction* function : methods)
     DropMethod(function);
   pool_.reset();
+  slot_members_ = 0;
   set_class_code(nullptr);
 }
 

@@ -55,6 +55,7 @@ class TRTTI : public HostObject {
   OwnedRecord& class_value() { return class_value_; }
 
   const TCompiledInfo* class_code() const { return class_code_.get(); }
+  TCompiledInfo* mutable_class_code() { return class_code_.get(); }
   void set_class_code(std::unique_ptr<TCompiledInfo> code);
 
   // Members.
@@ -102,6 +103,8 @@ class TRTTI : public HostObject {
   // is no longer referenced is finalised before it is reused.
   ObjectId NewInstance();
   InstancePool* pool() const { return pool_.get(); }
+  // Members each slot of the pool holds: 0 while there is no pool.
+  int32_t slot_members() const { return slot_members_; }
   // Finalises every object (RefCount >= 0); used when the running world is thrown away.
   void FinaliseInstances();
 
@@ -129,6 +132,7 @@ class TRTTI : public HostObject {
   bool destructor_known_ = false;
   std::unique_ptr<TCompiledInfo> class_code_;
   std::unique_ptr<InstancePool> pool_;
+  int32_t slot_members_ = 0;
   OwnedRecord class_value_;
 };
 

@@ -1,0 +1,728 @@
+// The interpreter: one dispatch function with a table of label addresses (computed goto). The
+// hot registers (ip, sp, the frame, the receiver, the remaining budget) live in locals and are
+// written back to the process before anything that can raise or run other scripts, so an error
+// or a nested run always finds the process as the last completed step left it. What VerifyCode
+// proved about a code block (known instructions, jump targets, local indexes, no stack
+// underflow) is not tested again here; pushes test the bottom of the stack.
+#include <cstring>
+#include <string>
+
+#include "platform/error.h"
+#include "vm/arithmetic.h"
+#include "vm/array_cells.h"
+#include "vm/function.h"
+#include "vm/machine.h"
+#include "vm/messages.h"
+#include "vm/process.h"
+#include "vm/refcount.h"
+#include "vm/rtti.h"
+#include "vm/value_ops.h"
+
+namespace pelka::vm {
+namespace {
+
+inline bool Truth(const TValueRec& v) {
+  switch (v.tag) {
+    case kTagInt:
+      return v.payload != 0;
+    case kTagReal:
+      return (v.payload << 1) != 0;
+    case kTagObject:
+    case kTagHost:
+      return true;
+    default:
+      return false;
+  }
+}
+
+inline int32_t WrapAdd(int32_t a, int32_t b) {
+  return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b));
+}
+inline int32_t WrapSub(int32_t a, int32_t b) {
+  return static_cast<int32_t>(static_cast<uint32_t>(a) - static_cast<uint32_t>(b));
+}
+inline int32_t WrapMul(int32_t a, int32_t b) {
+  return static_cast<int32_t>(static_cast<uint32_t>(a) * static_cast<uint32_t>(b));
+}
+
+[[noreturn]] void Raise(const std::string& message) {
+  throw platform::Error(message);
+}
+
+std::string IndexName(uint32_t index) {
+  return "#" + std::to_string(index);
+}
+
+}  // namespace
+
+void Execute(Machine& m, TProcess& p) {
+  static void* const kTable[64] = {
+      &&op_Pop,          &&op_Push,        &&op_PushString,  &&op_PushThis,     &&op_SMember,
+      &&op_DMember,      &&op_Local,       &&op_Arg,         &&op_ThisMember,   &&op_ThisMemberV,
+      &&op_DMemberV,     &&op_LocalV,      &&op_ArgV,        &&op_Bad,          &&op_DCall,
+      &&op_SCall,        &&op_SuperCall,   &&op_NativeCall,  &&op_Constructor,  &&op_Add,
+      &&op_Sub,          &&op_Mul,         &&op_Div,         &&op_Mod,          &&op_GT,
+      &&op_GTE,          &&op_LT,          &&op_LTE,         &&op_EQ,           &&op_NEQ,
+      &&op_Nop,          &&op_Nop,         &&op_Is,          &&op_Not,          &&op_Neg,
+      &&op_Subst,        &&op_AddSubst,    &&op_SubSubst,    &&op_Deref,        &&op_Jump,
+      &&op_JumpZero,     &&op_Jump_And,    &&op_Jump_Or,     &&op_Ret,          &&op_InitForIn,
+      &&op_DoForIn,      &&op_ClearForIn,  &&op_Point,       &&op_Halt,         &&op_Bad,
+      &&op_Bad,          &&op_Bad,         &&op_Bad,         &&op_Bad,          &&op_Bad,
+      &&op_Bad,          &&op_Bad,         &&op_Bad,         &&op_Bad,          &&op_Bad,
+      &&op_Bad,          &&op_Bad,         &&op_Bad,         &&op_Bad,
+  };
+
+  std::byte* const base = m.base();
+  HostTable& hosts = m.hosts();
+  TValueRec* const low = p.stack_low();
+  TFrame* const frames_last = p.frames_end() - 1;
+
+  uint32_t* ip = p.ip;
+  TValueRec* sp = p.sp;
+  TFrame* fr = p.frame;
+  TValueRec* self = fr->receiver;
+  TValueRec* locals = fr->locals;
+  int32_t this_members = fr->this_members;
+  int32_t remaining = p.remaining;
+
+  // What a call hands to `enter` or `native_call`.
+  TFunction* callee;
+  TValueRec* recv;
+  int32_t argc;
+  int32_t recv_members;
+  uint32_t* next_ip;
+  TRTTI* type;
+  TValueRec v;
+
+#define SAVE()             \
+  do {                     \
+    p.ip = ip;             \
+    p.sp = sp;             \
+    p.frame = fr;          \
+    p.thisSlot = self;     \
+    p.remaining = remaining; \
+  } while (0)
+#define DISPATCH()                                          \
+  do {                                                      \
+    if (__builtin_expect(remaining <= 0, 0)) goto budget_out; \
+    --remaining;                                            \
+    goto* kTable[*ip & 63];                                 \
+  } while (0)
+#define HEADER(id) (*reinterpret_cast<ObjectHeader*>(base + ((id) & kArenaMask)))
+#define RECORD(offset) (*reinterpret_cast<TValueRec*>(base + ((offset) & kArenaMask)))
+#define MEMBERS(id) reinterpret_cast<TValueRec*>(base + ((id) & kArenaMask) + kObjectHeaderBytes)
+#define OFFSET(record) static_cast<uint32_t>(reinterpret_cast<std::byte*>(record) - base)
+#define CLASS_OF(id) hosts.Get<TRTTI>(HEADER(id).Class)
+#define RETAIN(value)                                                  \
+  do {                                                                 \
+    if ((value).tag == kTagObject) ++HEADER((value).payload).RefCount; \
+  } while (0)
+#define RELEASE(value)                                              \
+  do {                                                              \
+    const TValueRec released_ = (value);                            \
+    if (released_.tag == kTagObject &&                              \
+        --HEADER(released_.payload).RefCount <= 0) {                \
+      SAVE();                                                       \
+      detail::ReleaseSlow(m, released_.payload);                    \
+    }                                                               \
+  } while (0)
+#define PUSH_ROOM()                                            \
+  do {                                                         \
+    if (__builtin_expect(sp <= low, 0)) goto stack_overflow;   \
+  } while (0)
+// After a call that may have run other scripts, which may have halted or killed this process.
+#define AFTER_CALL()                                   \
+  do {                                                 \
+    remaining = p.remaining;                           \
+    if (__builtin_expect(p.halted, 0)) goto halted_out; \
+  } while (0)
+
+  DISPATCH();
+
+op_Pop:
+  RELEASE(*sp);
+  ++sp;
+  ip += 1;
+  DISPATCH();
+
+op_Push:
+  PUSH_ROOM();
+  --sp;
+  *sp = TValueRec{static_cast<uint8_t>(ip[1]), {}, ip[2]};
+  ip += 3;
+  DISPATCH();
+
+op_PushString: {
+  PUSH_ROOM();
+  SAVE();
+  const uint32_t length = ip[1];
+  const char* text = reinterpret_cast<const char*>(ip + 2);
+  const ObjectId o = NewString(m, std::string(text, strnlen(text, length)));
+  --sp;
+  *sp = ObjectValue(o);
+  ++HEADER(o).RefCount;
+  ip += 2 + length / 4;
+  AFTER_CALL();
+  DISPATCH();
+}
+
+op_PushThis:
+  PUSH_ROOM();
+  --sp;
+  *sp = *self;
+  RETAIN(*sp);
+  ip += 1;
+  DISPATCH();
+
+op_SMember: {
+  v = *sp;
+  const uint32_t index = ip[1];
+  if (v.tag != kTagObject || !(type = CLASS_OF(v.payload))) {
+    SAVE();
+    Raise(MsgNotObjectMember(ToText(m, v), IndexName(index)));
+  }
+  if (index >= static_cast<uint32_t>(type->slot_members())) {
+    SAVE();
+    Raise(kMsgMemberRange + std::to_string(index));
+  }
+  *sp = PointerValue((v.payload & kArenaMask) + kObjectHeaderBytes + 8 * index);
+  RELEASE(v);
+  ip += 2;
+  DISPATCH();
+}
+
+op_DMember:
+op_DMemberV: {
+  v = *sp;
+  const auto id = static_cast<int32_t>(ip[1]);
+  if (v.tag != kTagObject || !(type = CLASS_OF(v.payload))) {
+    SAVE();
+    Raise(MsgNotObjectMember(ToText(m, v), m.names().NameOf(id)));
+  }
+  const int32_t index = type->member_names().FindId(id, reinterpret_cast<int32_t&>(ip[2]));
+  if (index < 0 || index >= type->slot_members()) {
+    SAVE();
+    Raise(MsgUndefinedVariable(m.names().NameOf(id)));
+  }
+  TValueRec* member = MEMBERS(v.payload) + index;
+  if (*ip == Op_DMemberValPtr) {
+    *sp = PointerValue(OFFSET(member));
+    ip += 3;
+  } else {
+    *sp = *member;
+    RETAIN(*sp);
+    ip += 4;
+  }
+  RELEASE(v);
+  DISPATCH();
+}
+
+op_Local:
+  PUSH_ROOM();
+  --sp;
+  *sp = PointerValue(OFFSET(locals - ip[1]));
+  ip += 2;
+  DISPATCH();
+
+op_LocalV:
+  PUSH_ROOM();
+  --sp;
+  *sp = *(locals - ip[1]);
+  RETAIN(*sp);
+  ip += 3;
+  DISPATCH();
+
+op_Arg:
+  PUSH_ROOM();
+  --sp;
+  if (ip[1] < static_cast<uint32_t>(fr->argc)) {
+    *sp = PointerValue(OFFSET(self - 1 - ip[1]));
+  } else {
+    *sp = PointerValue(m.ScratchNull());
+  }
+  ip += 2;
+  DISPATCH();
+
+op_ArgV:
+  PUSH_ROOM();
+  --sp;
+  if (ip[1] < static_cast<uint32_t>(fr->argc)) {
+    *sp = *(self - 1 - ip[1]);
+    RETAIN(*sp);
+  } else {
+    *sp = NullValue();
+  }
+  ip += 3;
+  DISPATCH();
+
+op_ThisMember:
+  if (__builtin_expect(ip[2] >= static_cast<uint32_t>(this_members), 0)) goto this_member_fault;
+  PUSH_ROOM();
+  --sp;
+  *sp = PointerValue((self->payload & kArenaMask) + kObjectHeaderBytes + 8 * ip[2]);
+  ip += 3;
+  DISPATCH();
+
+op_ThisMemberV:
+  if (__builtin_expect(ip[2] >= static_cast<uint32_t>(this_members), 0)) goto this_member_fault;
+  PUSH_ROOM();
+  --sp;
+  *sp = MEMBERS(self->payload)[ip[2]];
+  RETAIN(*sp);
+  ip += 4;
+  DISPATCH();
+
+op_DCall: {
+  argc = static_cast<int32_t>(ip[1]);
+  recv = sp + argc;
+  v = *recv;
+  const auto id = static_cast<int32_t>(ip[2]);
+  if (v.tag != kTagObject || !(type = CLASS_OF(v.payload))) {
+    SAVE();
+    Raise(MsgNotObjectCall(ToText(m, v), m.names().NameOf(id)));
+  }
+  auto& hint = reinterpret_cast<int32_t&>(ip[3]);
+  const std::vector<TFunction*>& methods = type->methods();
+  if (static_cast<uint32_t>(hint) < methods.size() && methods[hint]->name() == id) {
+    callee = methods[hint];
+  } else {
+    callee = type->MethodById(id, hint);
+    if (!callee) {
+      SAVE();
+      Raise(MsgUndefinedFunction(m.names().NameOf(id)));
+    }
+  }
+  if (callee->is_native()) {
+    SAVE();
+    Raise(MsgNativeNotCallable(m.names().NameOf(id)));
+  }
+  recv_members = type->slot_members();
+  next_ip = ip + 4;
+  goto enter;
+}
+
+op_SCall:
+  argc = static_cast<int32_t>(ip[1]);
+  recv = sp + argc;
+  v = *recv;
+  if (v.tag != kTagObject || !(type = CLASS_OF(v.payload))) {
+    SAVE();
+    Raise(MsgNotObjectCall(ToText(m, v), IndexName(ip[2])));
+  }
+  callee = type->MethodAt(static_cast<int32_t>(ip[2]));
+  if (!callee) {
+    SAVE();
+    Raise(MsgUndefinedFunction(IndexName(ip[2])));
+  }
+  recv_members = type->slot_members();
+  next_ip = ip + 3;
+  if (callee->is_native()) goto native_call;
+  goto enter;
+
+op_SuperCall:
+op_NativeCall:
+  argc = static_cast<int32_t>(ip[1]);
+  recv = sp + argc;
+  callee = hosts.Get<TFunction>(ip[2]);
+  if (!callee) {
+    SAVE();
+    Raise(kMsgUnknownOperand);
+  }
+  next_ip = ip + 3;
+  if (callee->is_native()) goto native_call;
+  v = *recv;
+  type = v.tag == kTagObject ? CLASS_OF(v.payload) : nullptr;
+  recv_members = type ? type->slot_members() : 0;
+  goto enter;
+
+op_Constructor: {
+  argc = static_cast<int32_t>(ip[1]);
+  recv = sp + argc;
+  type = hosts.Get<TRTTI>(ip[2]);
+  SAVE();
+  if (!type) Raise(kMsgUnknownOperand);
+  const int32_t step_budget = m.StepBudget;
+  const ObjectId o = type->NewInstance();
+  m.StepBudget = step_budget;
+  *recv = ObjectValue(o);
+  ++HEADER(o).RefCount;
+  AFTER_CALL();
+  next_ip = ip + 3;
+  callee = type->ConstructorOf();
+  if (!callee) {
+    // Without a constructor the new object is the result.
+    while (sp < recv) {
+      v = *sp;
+      *sp = NullValue();
+      ++sp;
+      RELEASE(v);
+    }
+    ip = next_ip;
+    DISPATCH();
+  }
+  recv_members = type->slot_members();
+  goto enter;
+}
+
+enter: {
+  auto* function = static_cast<TNormalFunction*>(callee);
+  TCompiledInfo* code = function->entry();
+  if (__builtin_expect(!code, 0)) {
+    SAVE();
+    code = &function->Prepare();
+  }
+  const int32_t count = function->entry_locals();
+  if (__builtin_expect(fr == frames_last || sp - count < low, 0)) goto stack_overflow;
+  TFrame* callee_frame = fr + 1;
+  callee_frame->function = function;
+  callee_frame->code = code;
+  callee_frame->ret = next_ip;
+  callee_frame->receiver = recv;
+  callee_frame->locals = sp - 1;
+  callee_frame->argc = argc;
+  callee_frame->this_members = recv_members;
+  callee_frame->caller_point = p.point;
+  for (int32_t i = 1; i <= count; ++i)
+    sp[-i] = NullValue();
+  sp -= count;
+  fr = callee_frame;
+  self = recv;
+  locals = callee_frame->locals;
+  this_members = recv_members;
+  ip = code->code.data();
+  DISPATCH();
+}
+
+native_call:
+  sp = recv;
+  SAVE();
+  p.ip = next_ip;
+  static_cast<TNativeFunction*>(callee)->Invoke(recv, argc);
+  ip = next_ip;
+  for (int32_t i = 1; i <= argc; ++i) {
+    v = recv[-i];
+    recv[-i] = NullValue();
+    RELEASE(v);
+  }
+  AFTER_CALL();
+  DISPATCH();
+
+op_Add:
+  if (sp[0].tag == kTagInt && sp[1].tag == kTagInt) {
+    sp[1].payload = static_cast<uint32_t>(WrapAdd(IntOf(sp[1]), IntOf(sp[0])));
+    ++sp;
+    ip += 1;
+    DISPATCH();
+  }
+  goto arithmetic;
+
+op_Sub:
+  if (sp[0].tag == kTagInt && sp[1].tag == kTagInt) {
+    sp[1].payload = static_cast<uint32_t>(WrapSub(IntOf(sp[1]), IntOf(sp[0])));
+    ++sp;
+    ip += 1;
+    DISPATCH();
+  }
+  goto arithmetic;
+
+op_Mul:
+  if (sp[0].tag == kTagInt && sp[1].tag == kTagInt) {
+    sp[1].payload = static_cast<uint32_t>(WrapMul(IntOf(sp[1]), IntOf(sp[0])));
+    ++sp;
+    ip += 1;
+    DISPATCH();
+  }
+  goto arithmetic;
+
+op_Div:
+  if (sp[0].tag == kTagInt && sp[1].tag == kTagInt && IntOf(sp[0]) > 0 &&
+      IntOf(sp[1]) % IntOf(sp[0]) == 0) {
+    sp[1].payload = static_cast<uint32_t>(IntOf(sp[1]) / IntOf(sp[0]));
+    ++sp;
+    ip += 1;
+    DISPATCH();
+  }
+  goto arithmetic;
+
+op_Mod:
+  if (sp[0].tag == kTagInt && sp[1].tag == kTagInt && IntOf(sp[0]) > 0) {
+    sp[1].payload = static_cast<uint32_t>(IntOf(sp[1]) % IntOf(sp[0]));
+    ++sp;
+    ip += 1;
+    DISPATCH();
+  }
+  goto arithmetic;
+
+arithmetic:
+  SAVE();
+  Arithmetic(m, static_cast<Opcode>(*ip), sp[1], sp[0]);
+  ++sp;
+  ip += 1;
+  AFTER_CALL();
+  DISPATCH();
+
+#define COMPARE(relation)                                                              \
+  if (sp[0].tag == kTagInt && sp[1].tag == kTagInt) {                                  \
+    const int32_t d = WrapSub(IntOf(sp[1]), IntOf(sp[0]));                             \
+    sp[1] = RealValue(d relation 0 ? 1.0f : 0.0f);                                     \
+    ++sp;                                                                              \
+    ip += 1;                                                                           \
+    DISPATCH();                                                                        \
+  }                                                                                    \
+  goto comparison
+
+op_GT:
+  COMPARE(>);
+op_GTE:
+  COMPARE(>=);
+op_LT:
+  COMPARE(<);
+op_LTE:
+  COMPARE(<=);
+op_EQ:
+  COMPARE(==);
+op_NEQ:
+  COMPARE(!=);
+
+comparison: {
+  SAVE();
+  const bool holds = Holds(static_cast<Opcode>(*ip), Compare(m, sp[1], sp[0]));
+  const TValueRec left = sp[1];
+  v = sp[0];
+  sp[1] = RealValue(holds ? 1.0f : 0.0f);
+  ++sp;
+  ip += 1;
+  RELEASE(left);
+  RELEASE(v);
+  DISPATCH();
+}
+
+op_Nop:
+  ip += 1;
+  DISPATCH();
+
+op_Is: {
+  const TRTTI* of = hosts.Get<TRTTI>(ip[1]);
+  v = *sp;
+  type = v.tag == kTagObject ? CLASS_OF(v.payload) : nullptr;
+  *sp = IntValue(type && of && type->DescendsFrom(of) ? 1 : 0);
+  ip += 2;
+  RELEASE(v);
+  DISPATCH();
+}
+
+op_Not:
+  v = *sp;
+  *sp = IntValue(Truth(v) ? 0 : 1);
+  ip += 1;
+  RELEASE(v);
+  DISPATCH();
+
+op_Neg:
+  *sp = Negate(*sp);
+  ip += 1;
+  DISPATCH();
+
+op_Subst: {
+  if (__builtin_expect(sp[1].tag != kTagPointer, 0)) goto not_assignable;
+  TValueRec& target = RECORD(sp[1].payload);
+  const TValueRec old = target;
+  v = sp[0];
+  target = v;
+  sp[1] = v;
+  RETAIN(v);
+  ++sp;
+  ip += 1;
+  RELEASE(old);
+  DISPATCH();
+}
+
+op_AddSubst:
+op_SubSubst: {
+  if (__builtin_expect(sp[1].tag != kTagPointer, 0)) goto not_assignable;
+  TValueRec& target = RECORD(sp[1].payload);
+  if (target.tag == kTagInt && sp[0].tag == kTagInt) {
+    target.payload = static_cast<uint32_t>(*ip == Op_AddSubst
+                                               ? WrapAdd(IntOf(target), IntOf(sp[0]))
+                                               : WrapSub(IntOf(target), IntOf(sp[0])));
+  } else {
+    SAVE();
+    CompoundAssign(m, static_cast<Opcode>(*ip), target, sp[0]);
+  }
+  ++sp;
+  ip += 1;
+  DISPATCH();
+}
+
+op_Deref:
+  if (sp->tag == kTagPointer) {
+    *sp = RECORD(sp->payload);
+    RETAIN(*sp);
+  }
+  ip += 1;
+  DISPATCH();
+
+op_Jump:
+  ip += static_cast<int32_t>(ip[1]) / 4;
+  DISPATCH();
+
+op_JumpZero:
+  v = *sp;
+  ++sp;
+  if (Truth(v)) {
+    ip += 2;
+  } else {
+    ip += static_cast<int32_t>(ip[1]) / 4;
+  }
+  RELEASE(v);
+  DISPATCH();
+
+op_Jump_And:
+  if (!Truth(*sp)) {
+    ip += static_cast<int32_t>(ip[1]) / 4;
+    DISPATCH();
+  }
+  v = *sp;
+  ++sp;
+  ip += 2;
+  RELEASE(v);
+  DISPATCH();
+
+op_Jump_Or:
+  if (Truth(*sp)) {
+    ip += static_cast<int32_t>(ip[1]) / 4;
+    DISPATCH();
+  }
+  v = *sp;
+  ++sp;
+  ip += 2;
+  RELEASE(v);
+  DISPATCH();
+
+op_Ret: {
+  const TValueRec result = *sp;
+  *sp = NullValue();
+  for (TValueRec* record = sp + 1; record < self; ++record) {
+    v = *record;
+    *record = NullValue();
+    RELEASE(v);
+  }
+  v = *self;
+  *self = result;
+  sp = self;
+  RELEASE(v);
+  if (fr == p.frames()) {
+    p.final_result = self;
+    p.ip = ip;
+    p.sp = sp;
+    p.frame = nullptr;
+    p.thisSlot = self;
+    p.remaining = remaining;
+    Halt(p);
+    return;
+  }
+  ip = fr->ret;
+  p.point = fr->caller_point;
+  --fr;
+  self = fr->receiver;
+  locals = fr->locals;
+  this_members = fr->this_members;
+  DISPATCH();
+}
+
+op_InitForIn: {
+  v = sp[0];
+  const TRTTI* array = m.array_class();
+  type = v.tag == kTagObject ? CLASS_OF(v.payload) : nullptr;
+  if (!type || !array || !type->DescendsFrom(array)) {
+    SAVE();
+    Raise(MsgNotArray());
+  }
+  if (sp - 2 < low) goto stack_overflow;
+  const int32_t member = m.array_cells_member();
+  sp[-1] = member >= 0 && member < type->slot_members() ? MEMBERS(v.payload)[member]
+                                                          : NullValue();
+  if (sp[-1].tag == kTagObject) sp[-1] = NullValue();
+  sp[-2] = IntValue(0);
+  sp -= 2;
+  ip += 1;
+  DISPATCH();
+}
+
+op_DoForIn: {
+  const int32_t i = ToInt(sp[0]);
+  TArrayCells* cells = sp[1].tag == kTagHost ? hosts.Get<TArrayCells>(sp[1].payload) : nullptr;
+  if (!cells || i < 0 || static_cast<size_t>(i) >= cells->cells.size()) {
+    ip += static_cast<int32_t>(ip[1]) / 4;
+    DISPATCH();
+  }
+  if (sp[3].tag != kTagPointer) goto not_assignable;
+  SAVE();
+  const TValueRec cell = cells->cells[static_cast<size_t>(i)];
+  Assign(m, RECORD(sp[3].payload), cell);
+  sp[0] = IntValue(i + 1);
+  ip += 2;
+  DISPATCH();
+}
+
+op_ClearForIn:
+  v = sp[2];
+  sp[2] = NullValue();
+  sp += 4;
+  ip += 1;
+  RELEASE(v);
+  DISPATCH();
+
+op_Point:
+  p.point = SourcePoint{ip[1], ip[2], ip[3]};
+  ip += 4;
+  DISPATCH();
+
+op_Halt:
+  SAVE();
+  Halt(p);
+  return;
+
+op_Bad:
+  SAVE();
+  Raise(kMsgBadInstructionAt);
+
+this_member_fault:
+  SAVE();
+  if (self->tag != kTagObject) {
+    Raise(MsgNotObjectMember(ToText(m, *self), IndexName(ip[2])));
+  }
+  Raise(kMsgMemberRange + std::to_string(ip[2]));
+
+not_assignable:
+  SAVE();
+  Raise(kMsgNotAssignable);
+
+stack_overflow:
+  SAVE();
+  Raise(kMsgStackOverflow);
+
+halted_out:
+  SAVE();
+  p.remaining = 0;
+  return;
+
+budget_out:
+  SAVE();
+  return;
+
+#undef SAVE
+#undef DISPATCH
+#undef HEADER
+#undef RECORD
+#undef MEMBERS
+#undef OFFSET
+#undef CLASS_OF
+#undef RETAIN
+#undef RELEASE
+#undef PUSH_ROOM
+#undef AFTER_CALL
+#undef COMPARE
+}
+
+}  // namespace pelka::vm
