@@ -8,6 +8,7 @@
 #include "app/player.h"
 #include "platform/file_system.h"
 #include "platform/headless/headless_backend.h"
+#include "platform/png_writer.h"
 #include "platform/program_path.h"
 #include "platform/sdl/sdl_backend.h"
 
@@ -37,8 +38,7 @@ int main(int argc, char** argv) {
     std::fputs(app::VersionText().c_str(), stdout);
     return app::kExitNormal;
   }
-  for (const auto& [given, name] : {std::pair{&options.screenshot_file, "--screenshot"},
-                                    std::pair{&options.input_file, "--input"},
+  for (const auto& [given, name] : {std::pair{&options.input_file, "--input"},
                                     std::pair{&options.record_audio_file, "--record-audio"}}) {
     if (!given->empty())
       return Fail(app::kExitBadCommandLine, std::string(name) + " is not yet available");
@@ -74,5 +74,12 @@ int main(int argc, char** argv) {
                             : platform::FileSystem::ToInsidePath(options.game_dir);
   app::Player player(*backend, console, options, platform::FileSystem::ToInsidePath(system_dir),
                      usr_dir);
-  return player.Run();
+  int status = player.Run();
+  if (!options.screenshot_file.empty()) {
+    std::string error;
+    if (!platform::WritePng(options.screenshot_file, player.LastFrame(), error)) {
+      return Fail(app::kExitBootFailed, "screenshot: " + error);
+    }
+  }
+  return status;
 }

@@ -51,6 +51,11 @@ class Player : public FrameClient {
 
   // Runs until the window closes, the game ends the program or the frame limit is reached.
   int Run();
+  // The frame drawn last (empty before the boot prepared the screen).
+  platform::PixelView LastFrame() const {
+    return {offscreen_.data(), offscreen_.empty() ? 0 : kScreenWidth,
+            offscreen_.empty() ? 0 : kScreenHeight, kScreenWidth};
+  }
 
   const BootState& boot_state() const { return boot_; }
   // The folder against which relative resource paths resolve (the page's, during the boot the

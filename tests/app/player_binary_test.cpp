@@ -1,9 +1,12 @@
 // Runs the built player as a user would, on the system folder assembled in the build folder.
 #include <gtest/gtest.h>
+#include <png.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -51,6 +54,28 @@ TEST(PlayerBinaryTest, ExitStatuses) {
     EXPECT_EQ(r.status, c.status) << c.args << "\n" << r.output;
     EXPECT_NE(r.output.find(c.says), std::string::npos) << c.args << "\n" << r.output;
   }
+}
+
+TEST(PlayerBinaryTest, ScreenshotHoldsTheLastFrame) {
+  std::string path = ::testing::TempDir() + "player_binary_test.png";
+  std::remove(path.c_str());
+  RunResult r = RunPlayer("--headless --frames 2 --screenshot " + path);
+  EXPECT_EQ(r.status, 0) << r.output;
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  ASSERT_TRUE(png_image_begin_read_from_file(&image, path.c_str())) << image.message;
+  image.format = PNG_FORMAT_RGB;
+  std::vector<png_byte> pixels(PNG_IMAGE_SIZE(image));
+  ASSERT_TRUE(png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr));
+  EXPECT_EQ(image.width, 560u);
+  EXPECT_EQ(image.height, 384u);
+  // The boot clears the screen to white.
+  EXPECT_EQ(std::count(pixels.begin(), pixels.end(), png_byte{255}),
+            static_cast<std::ptrdiff_t>(pixels.size()));
+
+  r = RunPlayer("--headless --frames 1 --screenshot /nonexistent-folder/x.png");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.output.find("screenshot"), std::string::npos) << r.output;
 }
 
 TEST(PlayerBinaryTest, WithoutLogTheConsoleShowsNothing) {
