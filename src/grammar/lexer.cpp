@@ -1,6 +1,10 @@
 #include "grammar/lexer.h"
 
 #include <cstring>
+#include <memory>
+#include <unordered_map>
+
+#include "grammar/step_forest.h"
 
 namespace pelka::grammar {
 namespace {
@@ -9,12 +13,15 @@ namespace {
 // matching at this depth instead of exhausting the stack.
 constexpr int kMaxMatchDepth = 512;
 
+// A repetition that has run this many times starts to remember where each repetition ends.
+constexpr size_t kRememberAfter = 32;
+
 class Matcher {
  public:
   explicit Matcher(const std::string& text) : text_(text.data()), size_(text.size()) {}
 
   // On success pos has moved past the matched bytes; on failure it is unchanged.
-  bool Match(const TRuleNode* node, size_t& pos, int depth) const {
+  bool Match(const TRuleNode* node, size_t& pos, int depth) {
     if (depth > kMaxMatchDepth) return false;
     if (node->Kind == TRuleKind::Reference) node = node->Link;
     switch (node->Kind) {
@@ -43,47 +50,83 @@ class Matcher {
         return false;
       case TRuleKind::Sequence:
       case TRuleKind::Reference:
-        return MatchSequence(node, pos, depth);
+        return node->MaxCount > 1 ? MatchRepeated(node, pos, depth) : MatchOnce(node, pos, depth);
     }
     return false;
   }
 
  private:
-  bool MatchSequence(const TRuleNode* node, size_t& pos, int depth) const {
-    const size_t start = pos;
-    int32_t reps = 0;
-    while (reps < node->MaxCount && !node->Children.empty()) {
-      size_t at = pos;
-      bool complete = true;
-      for (const auto& child : node->Children) {
-        if (!Match(child->Link, at, depth + 1)) {
-          complete = false;
-          break;
-        }
-      }
-      if (!complete) break;
-      ++reps;
-      if (at == pos) {
-        // A repetition that consumed nothing repeats the same way up to the maximum count.
-        reps = node->MaxCount;
+  // One repetition: every child in order.
+  bool Step(const TRuleNode* node, size_t& pos, int depth) {
+    if (node->Children.empty()) return false;
+    size_t at = pos;
+    for (const auto& child : node->Children) {
+      if (!Match(child->Link, at, depth + 1)) return false;
+    }
+    pos = at;
+    return true;
+  }
+
+  bool MatchOnce(const TRuleNode* node, size_t& pos, int depth) {
+    const int32_t reps = node->MaxCount > 0 && Step(node, pos, depth) ? 1 : 0;
+    return reps >= node->MinCount;
+  }
+
+  // Greedy repetition that never gives bytes back. A repetition that consumes nothing repeats the
+  // same way up to the maximum count.
+  bool MatchRepeated(const TRuleNode* node, size_t& pos, int depth) {
+    std::unique_ptr<StepForest>& forest = forests_[node];
+    const size_t base = path_.size();
+    size_t at = pos;
+    StepForest::Stop stop = StepForest::kUnknown;
+    while (!(forest && forest->Known(at))) {
+      size_t next = at;
+      if (!Step(node, next, depth)) {
+        stop = StepForest::kFails;
         break;
       }
-      pos = at;
+      if (next == at) {
+        stop = StepForest::kRepeatsInPlace;
+        break;
+      }
+      path_.push_back(uint32_t(at));
+      at = next;
+      if (!forest && path_.size() - base >= kRememberAfter) {
+        forest = std::make_unique<StepForest>(size_);
+      }
     }
-    if (reps >= node->MinCount) return true;
-    pos = start;
-    return false;
+
+    int32_t reps;
+    size_t end;
+    if (forest) {
+      if (!forest->Known(at)) forest->AddRoot(at, stop);
+      for (size_t i = path_.size(); i > base; --i) {
+        forest->AddChild(path_[i - 1], i == path_.size() ? at : path_[i]);
+      }
+      path_.resize(base);
+      end = forest->Run(pos, node->MaxCount, reps);
+    } else {
+      // Short and not remembered: fewer repetitions than the maximum count.
+      reps = stop == StepForest::kRepeatsInPlace ? node->MaxCount : int32_t(path_.size() - base);
+      path_.resize(base);
+      end = at;
+    }
+    if (reps < node->MinCount) return false;
+    pos = end;
+    return true;
   }
 
   const char* text_;
   size_t size_;
+  std::unordered_map<const TRuleNode*, std::unique_ptr<StepForest>> forests_;
+  std::vector<uint32_t> path_;
 };
 
 }  // namespace
 
 void LexInto(const std::vector<const TRuleNode*>& kinds, TLexList& out) {
   const std::string& text = out.Source();
-  const Matcher matcher(text);
+  Matcher matcher(text);
   size_t pos = 0;
   while (pos < text.size()) {
     const auto byte = static_cast<uint8_t>(text[pos]);
