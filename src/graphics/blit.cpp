@@ -120,11 +120,21 @@ void Surface::BlitAlpha(const Rect& dest_rect, const Rect& source_rect, const Su
   Narrow(first_row, end_row, -int64_t{dest_rect.top}, int64_t{height_} - dest_rect.top);
   if (first_col >= end_col || first_row >= end_row) return;
 
-  // Source column of each visible destination column, -1 where the source has no pixel.
+  // Source column of each visible destination column, -1 where the source has no pixel; the
+  // columns advance by whole and fractional steps instead of a division each.
   std::vector<int32_t> columns(static_cast<size_t>(end_col - first_col));
-  for (int64_t i = first_col; i < end_col; ++i) {
-    int64_t c = StretchedIndex(i, dest_w, source_rect.left, source_w);
-    columns[i - first_col] = c >= 0 && c < source.width_ ? static_cast<int32_t>(c) : -1;
+  int64_t column = StretchedIndex(first_col, dest_w, source_rect.left, source_w);
+  int64_t fraction = static_cast<int64_t>(static_cast<__int128>(first_col) * source_w % dest_w);
+  int64_t whole_step = source_w / dest_w;
+  int64_t fraction_step = source_w % dest_w;
+  for (size_t i = 0; i < columns.size(); ++i) {
+    columns[i] = column >= 0 && column < source.width_ ? static_cast<int32_t>(column) : -1;
+    column += whole_step;
+    fraction += fraction_step;
+    if (fraction >= dest_w) {
+      fraction -= dest_w;
+      ++column;
+    }
   }
   bool use_key = keyed && source.has_key_;
   uint32_t opacity = static_cast<uint32_t>(std::min<int32_t>(alpha, 255));

@@ -100,13 +100,17 @@ class Surface {
   FontStyle font_style_;
 };
 
-// Opacity blend of one source over one destination colour, alpha 0 to 255.
+// Opacity blend of one source over one destination colour, alpha 0 to 255: each channel is
+// (source * alpha + dest * (255 - alpha)) / 255, truncated. The three channels are worked in
+// 16-bit lanes of one 64-bit number; (x + 1 + (x >> 8)) >> 8 is x / 255 for every x up to
+// 255 * 255.
 inline Colour BlendColour(Colour source, Colour dest, uint32_t alpha) {
-  uint32_t inverse = 255 - alpha;
-  uint32_t r = ((source & 0xFF) * alpha + (dest & 0xFF) * inverse) / 255;
-  uint32_t g = (((source >> 8) & 0xFF) * alpha + ((dest >> 8) & 0xFF) * inverse) / 255;
-  uint32_t b = (((source >> 16) & 0xFF) * alpha + ((dest >> 16) & 0xFF) * inverse) / 255;
-  return r | (g << 8) | (b << 16);
+  auto spread = [](Colour c) {
+    return (uint64_t{c} & 0xFF) | ((uint64_t{c} & 0xFF00) << 8) | ((uint64_t{c} & 0xFF0000) << 16);
+  };
+  uint64_t x = spread(source) * alpha + spread(dest) * (255 - alpha);
+  uint64_t q = ((x + 0x000100010001 + ((x >> 8) & 0x00FF00FF00FF)) >> 8) & 0x00FF00FF00FF;
+  return static_cast<Colour>((q & 0xFF) | ((q >> 8) & 0xFF00) | ((q >> 16) & 0xFF0000));
 }
 
 }  // namespace pelka::graphics
