@@ -20,11 +20,12 @@ class RecordingConsole : public platform::Console {
   struct Line {
     std::string text;
     bool alert;
+    std::vector<platform::SourcePosition> trace;
   };
   using platform::Console::Write;
-  void Write(const std::string& text, const std::vector<platform::SourcePosition>*,
+  void Write(const std::string& text, const std::vector<platform::SourcePosition>* trace,
              bool alert) override {
-    lines.push_back({text, alert});
+    lines.push_back({text, alert, trace ? *trace : std::vector<platform::SourcePosition>{}});
   }
 
   std::vector<Line> lines;
