@@ -162,12 +162,14 @@ platform::Colour PaletteColour(const Header& h, uint32_t index) {
   return index < h.palette.size() ? h.palette[index] : 0;
 }
 
-void DecodeUncompressed(const Bytes& bytes, const Header& h, Surface& out) {
+Surface DecodeUncompressed(const Bytes& bytes, const Header& h) {
   uint64_t row_bytes = (static_cast<uint64_t>(h.width) * h.bits + 7) / 8;
   uint64_t stride = (static_cast<uint64_t>(h.width) * h.bits + 31) / 32 * 4;
+  // Checked before the picture is made, so a short file never claims a large picture's memory.
   if (!bytes.Holds(h.pixel_offset, stride * (h.height - 1) + row_bytes)) {
     Fail("the pixel data is truncated");
   }
+  Surface out(static_cast<int32_t>(h.width), static_cast<int32_t>(h.height));
   Channel red(h.masks[0]), green(h.masks[1]), blue(h.masks[2]);
   for (int64_t r = 0; r < h.height; ++r) {
     const uint8_t* in = bytes.At(h.pixel_offset + stride * r);
@@ -196,10 +198,11 @@ void DecodeUncompressed(const Bytes& bytes, const Header& h, Surface& out) {
       }
     }
   }
+  return out;
 }
 
 // Run-length coded pictures: pixels that no run reaches keep palette entry 0.
-void DecodeRle(const Bytes& bytes, const Header& h, Surface& out) {
+Surface DecodeRle(const Bytes& bytes, const Header& h) {
   std::vector<uint8_t> index(static_cast<size_t>(h.width * h.height), 0);
   bool four = h.compression == kRle4;
   int64_t x = 0;
@@ -246,12 +249,14 @@ void DecodeRle(const Bytes& bytes, const Header& h, Surface& out) {
       }
     }
   }
+  Surface out(static_cast<int32_t>(h.width), static_cast<int32_t>(h.height));
   for (int64_t r = 0; r < h.height; ++r) {
     platform::Colour* dest = out.row(SurfaceRow(h, r));
     for (int64_t c = 0; c < h.width; ++c) {
       dest[c] = PaletteColour(h, index[static_cast<size_t>(r * h.width + c)]);
     }
   }
+  return out;
 }
 
 }  // namespace
@@ -259,13 +264,8 @@ void DecodeRle(const Bytes& bytes, const Header& h, Surface& out) {
 Surface DecodeBmp(std::string_view data) {
   Bytes bytes(data);
   Header h = ReadHeader(bytes);
-  Surface out(static_cast<int32_t>(h.width), static_cast<int32_t>(h.height));
-  if (h.compression == kRle8 || h.compression == kRle4) {
-    DecodeRle(bytes, h, out);
-  } else {
-    DecodeUncompressed(bytes, h, out);
-  }
-  return out;
+  if (h.compression == kRle8 || h.compression == kRle4) return DecodeRle(bytes, h);
+  return DecodeUncompressed(bytes, h);
 }
 
 void LoadImage(Surface& surface, const platform::FileSystem& files, const std::string& path) {

@@ -28,8 +28,8 @@ class Surface {
  public:
   // The largest picture a surface holds; a bitmap file that claims more is refused rather than
   // allocated.
-  static constexpr int32_t kMaxSide = 32768;
-  static constexpr int64_t kMaxPixels = int64_t{1} << 26;
+  static constexpr int32_t kMaxSide = 16384;
+  static constexpr int64_t kMaxPixels = int64_t{1} << 24;
 
   Surface() = default;
   // CreateSurface: a width or height of 0 or less gives an empty surface on which drawing does

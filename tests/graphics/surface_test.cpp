@@ -40,7 +40,9 @@ TEST(Surface, CreateSurface) {
     }
   }
   EXPECT_THROW(Surface(INT_MAX, 1), SurfaceError);
-  EXPECT_THROW(Surface(30000, 30000), SurfaceError);
+  EXPECT_THROW(Surface(30000, 1), SurfaceError);
+  EXPECT_THROW(Surface(10000, 10000), SurfaceError);
+  EXPECT_EQ(Surface(Surface::kMaxSide, 1).SurfaceWidth(), Surface::kMaxSide);
 }
 
 TEST(Surface, PixelsOutsideReadAsInvalid) {
