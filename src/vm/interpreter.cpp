@@ -57,19 +57,19 @@ std::string IndexName(uint32_t index) {
 
 void Execute(Machine& m, TProcess& p) {
   static void* const kTable[64] = {
-      &&op_Pop,          &&op_Push,        &&op_PushString,  &&op_PushThis,     &&op_SMember,
-      &&op_DMember,      &&op_Local,       &&op_Arg,         &&op_ThisMember,   &&op_ThisMemberV,
-      &&op_DMemberV,     &&op_LocalV,      &&op_ArgV,        &&op_Bad,          &&op_DCall,
-      &&op_SCall,        &&op_SuperCall,   &&op_NativeCall,  &&op_Constructor,  &&op_Add,
-      &&op_Sub,          &&op_Mul,         &&op_Div,         &&op_Mod,          &&op_GT,
-      &&op_GTE,          &&op_LT,          &&op_LTE,         &&op_EQ,           &&op_NEQ,
-      &&op_Nop,          &&op_Nop,         &&op_Is,          &&op_Not,          &&op_Neg,
-      &&op_Subst,        &&op_AddSubst,    &&op_SubSubst,    &&op_Deref,        &&op_Jump,
-      &&op_JumpZero,     &&op_Jump_And,    &&op_Jump_Or,     &&op_Ret,          &&op_InitForIn,
-      &&op_DoForIn,      &&op_ClearForIn,  &&op_Point,       &&op_Halt,         &&op_Bad,
-      &&op_Bad,          &&op_Bad,         &&op_Bad,         &&op_Bad,          &&op_Bad,
-      &&op_Bad,          &&op_Bad,         &&op_Bad,         &&op_Bad,          &&op_Bad,
-      &&op_Bad,          &&op_Bad,         &&op_Bad,         &&op_Bad,
+      &&op_Pop,      &&op_Push,       &&op_PushString, &&op_PushThis,    &&op_SMember,
+      &&op_DMember,  &&op_Local,      &&op_Arg,        &&op_ThisMember,  &&op_ThisMemberV,
+      &&op_DMemberV, &&op_LocalV,     &&op_ArgV,       &&op_Bad,         &&op_DCall,
+      &&op_SCall,    &&op_SuperCall,  &&op_NativeCall, &&op_Constructor, &&op_Add,
+      &&op_Sub,      &&op_Mul,        &&op_Div,        &&op_Mod,         &&op_GT,
+      &&op_GTE,      &&op_LT,         &&op_LTE,        &&op_EQ,          &&op_NEQ,
+      &&op_Nop,      &&op_Nop,        &&op_Is,         &&op_Not,         &&op_Neg,
+      &&op_Subst,    &&op_AddSubst,   &&op_SubSubst,   &&op_Deref,       &&op_Jump,
+      &&op_JumpZero, &&op_Jump_And,   &&op_Jump_Or,    &&op_Ret,         &&op_InitForIn,
+      &&op_DoForIn,  &&op_ClearForIn, &&op_Point,      &&op_Halt,        &&op_Bad,
+      &&op_Bad,      &&op_Bad,        &&op_Bad,        &&op_Bad,         &&op_Bad,
+      &&op_Bad,      &&op_Bad,        &&op_Bad,        &&op_Bad,         &&op_Bad,
+      &&op_Bad,      &&op_Bad,        &&op_Bad,        &&op_Bad,
   };
 
   std::byte* const base = m.base();
@@ -94,46 +94,45 @@ void Execute(Machine& m, TProcess& p) {
   TRTTI* type;
   TValueRec v;
 
-#define SAVE()             \
-  do {                     \
-    p.ip = ip;             \
-    p.sp = sp;             \
-    p.frame = fr;          \
-    p.thisSlot = self;     \
+#define SAVE()               \
+  do {                       \
+    p.ip = ip;               \
+    p.sp = sp;               \
+    p.frame = fr;            \
+    p.thisSlot = self;       \
     p.remaining = remaining; \
   } while (0)
-#define DISPATCH()                                          \
-  do {                                                      \
+#define DISPATCH()                                            \
+  do {                                                        \
     if (__builtin_expect(remaining <= 0, 0)) goto budget_out; \
-    --remaining;                                            \
-    goto* kTable[*ip & 63];                                 \
+    --remaining;                                              \
+    goto* kTable[*ip & 63];                                   \
   } while (0)
-#define HEADER(id) (*reinterpret_cast<ObjectHeader*>(base + ((id) & kArenaMask)))
-#define RECORD(offset) (*reinterpret_cast<TValueRec*>(base + ((offset) & kArenaMask)))
-#define MEMBERS(id) reinterpret_cast<TValueRec*>(base + ((id) & kArenaMask) + kObjectHeaderBytes)
+#define HEADER(id) (*reinterpret_cast<ObjectHeader*>(base + ((id)&kArenaMask)))
+#define RECORD(offset) (*reinterpret_cast<TValueRec*>(base + ((offset)&kArenaMask)))
+#define MEMBERS(id) reinterpret_cast<TValueRec*>(base + ((id)&kArenaMask) + kObjectHeaderBytes)
 #define OFFSET(record) static_cast<uint32_t>(reinterpret_cast<std::byte*>(record) - base)
 #define CLASS_OF(id) hosts.Get<TRTTI>(HEADER(id).Class)
 #define RETAIN(value)                                                  \
   do {                                                                 \
     if ((value).tag == kTagObject) ++HEADER((value).payload).RefCount; \
   } while (0)
-#define RELEASE(value)                                              \
-  do {                                                              \
-    const TValueRec released_ = (value);                            \
-    if (released_.tag == kTagObject &&                              \
-        --HEADER(released_.payload).RefCount <= 0) {                \
-      SAVE();                                                       \
-      detail::ReleaseSlow(m, released_.payload);                    \
-    }                                                               \
+#define RELEASE(value)                                                              \
+  do {                                                                              \
+    const TValueRec released_ = (value);                                            \
+    if (released_.tag == kTagObject && --HEADER(released_.payload).RefCount <= 0) { \
+      SAVE();                                                                       \
+      detail::ReleaseSlow(m, released_.payload);                                    \
+    }                                                                               \
   } while (0)
-#define PUSH_ROOM()                                            \
-  do {                                                         \
-    if (__builtin_expect(sp <= low, 0)) goto stack_overflow;   \
+#define PUSH_ROOM()                                          \
+  do {                                                       \
+    if (__builtin_expect(sp <= low, 0)) goto stack_overflow; \
   } while (0)
 // After a call that may have run other scripts, which may have halted or killed this process.
-#define AFTER_CALL()                                   \
-  do {                                                 \
-    remaining = p.remaining;                           \
+#define AFTER_CALL()                                    \
+  do {                                                  \
+    remaining = p.remaining;                            \
     if (__builtin_expect(p.halted, 0)) goto halted_out; \
   } while (0)
 
@@ -152,7 +151,7 @@ op_Push:
   ip += 3;
   DISPATCH();
 
-op_PushString: {
+op_PushString : {
   PUSH_ROOM();
   SAVE();
   const uint32_t length = ip[1];
@@ -174,7 +173,7 @@ op_PushThis:
   ip += 1;
   DISPATCH();
 
-op_SMember: {
+op_SMember : {
   v = *sp;
   const uint32_t index = ip[1];
   if (v.tag != kTagObject || !(type = CLASS_OF(v.payload))) {
@@ -192,7 +191,7 @@ op_SMember: {
 }
 
 op_DMember:
-op_DMemberV: {
+op_DMemberV : {
   v = *sp;
   const auto id = static_cast<int32_t>(ip[1]);
   if (v.tag != kTagObject || !(type = CLASS_OF(v.payload))) {
@@ -272,7 +271,7 @@ op_ThisMemberV:
   ip += 4;
   DISPATCH();
 
-op_DCall: {
+op_DCall : {
   argc = static_cast<int32_t>(ip[1]);
   recv = sp + argc;
   v = *recv;
@@ -335,7 +334,7 @@ op_NativeCall:
   recv_members = type ? type->slot_members() : 0;
   goto enter;
 
-op_Constructor: {
+op_Constructor : {
   argc = static_cast<int32_t>(ip[1]);
   recv = sp + argc;
   type = hosts.Get<TRTTI>(ip[2]);
@@ -364,7 +363,7 @@ op_Constructor: {
   goto enter;
 }
 
-enter: {
+enter : {
   auto* function = static_cast<TNormalFunction*>(callee);
   TCompiledInfo* code = function->entry();
   if (__builtin_expect(!code, 0)) {
@@ -461,14 +460,14 @@ arithmetic:
   AFTER_CALL();
   DISPATCH();
 
-#define COMPARE(relation)                                                              \
-  if (sp[0].tag == kTagInt && sp[1].tag == kTagInt) {                                  \
-    const int32_t d = WrapSub(IntOf(sp[1]), IntOf(sp[0]));                             \
-    sp[1] = RealValue(d relation 0 ? 1.0f : 0.0f);                                     \
-    ++sp;                                                                              \
-    ip += 1;                                                                           \
-    DISPATCH();                                                                        \
-  }                                                                                    \
+#define COMPARE(relation)                                  \
+  if (sp[0].tag == kTagInt && sp[1].tag == kTagInt) {      \
+    const int32_t d = WrapSub(IntOf(sp[1]), IntOf(sp[0])); \
+    sp[1] = RealValue(d relation 0 ? 1.0f : 0.0f);         \
+    ++sp;                                                  \
+    ip += 1;                                               \
+    DISPATCH();                                            \
+  }                                                        \
   goto comparison
 
 op_GT:
@@ -484,7 +483,7 @@ op_EQ:
 op_NEQ:
   COMPARE(!=);
 
-comparison: {
+comparison : {
   SAVE();
   const bool holds = Holds(static_cast<Opcode>(*ip), Compare(m, sp[1], sp[0]));
   const TValueRec left = sp[1];
@@ -501,7 +500,7 @@ op_Nop:
   ip += 1;
   DISPATCH();
 
-op_Is: {
+op_Is : {
   const TRTTI* of = hosts.Get<TRTTI>(ip[1]);
   v = *sp;
   type = v.tag == kTagObject ? CLASS_OF(v.payload) : nullptr;
@@ -523,7 +522,7 @@ op_Neg:
   ip += 1;
   DISPATCH();
 
-op_Subst: {
+op_Subst : {
   if (__builtin_expect(sp[1].tag != kTagPointer, 0)) goto not_assignable;
   TValueRec& target = RECORD(sp[1].payload);
   const TValueRec old = target;
@@ -538,13 +537,13 @@ op_Subst: {
 }
 
 op_AddSubst:
-op_SubSubst: {
+op_SubSubst : {
   if (__builtin_expect(sp[1].tag != kTagPointer, 0)) goto not_assignable;
   TValueRec& target = RECORD(sp[1].payload);
   if (target.tag == kTagInt && sp[0].tag == kTagInt) {
-    target.payload = static_cast<uint32_t>(*ip == Op_AddSubst
-                                               ? WrapAdd(IntOf(target), IntOf(sp[0]))
-                                               : WrapSub(IntOf(target), IntOf(sp[0])));
+    target.payload =
+        static_cast<uint32_t>(*ip == Op_AddSubst ? WrapAdd(IntOf(target), IntOf(sp[0]))
+                                                 : WrapSub(IntOf(target), IntOf(sp[0])));
   } else {
     SAVE();
     CompoundAssign(m, static_cast<Opcode>(*ip), target, sp[0]);
@@ -599,7 +598,7 @@ op_Jump_Or:
   RELEASE(v);
   DISPATCH();
 
-op_Ret: {
+op_Ret : {
   const TValueRec result = *sp;
   *sp = NullValue();
   for (TValueRec* record = sp + 1; record < self; ++record) {
@@ -630,7 +629,7 @@ op_Ret: {
   DISPATCH();
 }
 
-op_InitForIn: {
+op_InitForIn : {
   v = sp[0];
   const TRTTI* array = m.array_class();
   type = v.tag == kTagObject ? CLASS_OF(v.payload) : nullptr;
@@ -640,8 +639,7 @@ op_InitForIn: {
   }
   if (sp - 2 < low) goto stack_overflow;
   const int32_t member = m.array_cells_member();
-  sp[-1] = member >= 0 && member < type->slot_members() ? MEMBERS(v.payload)[member]
-                                                          : NullValue();
+  sp[-1] = member >= 0 && member < type->slot_members() ? MEMBERS(v.payload)[member] : NullValue();
   if (sp[-1].tag == kTagObject) sp[-1] = NullValue();
   sp[-2] = IntValue(0);
   sp -= 2;
@@ -649,7 +647,7 @@ op_InitForIn: {
   DISPATCH();
 }
 
-op_DoForIn: {
+op_DoForIn : {
   const int32_t i = ToInt(sp[0]);
   TArrayCells* cells = sp[1].tag == kTagHost ? hosts.Get<TArrayCells>(sp[1].payload) : nullptr;
   if (!cells || i < 0 || static_cast<size_t>(i) >= cells->cells.size()) {

@@ -166,8 +166,7 @@ void Kill(TProcess& process) {
   // top of the block; after the first frame returned, only its result is left there.
   if (process.sp) {
     TValueRec* high = process.stack_high();
-    for (TValueRec* record = std::max(process.sp, process.stack_low()); record <= high;
-         ++record) {
+    for (TValueRec* record = std::max(process.sp, process.stack_low()); record <= high; ++record) {
       ReleaseQuietly(machine, *record);
       *record = NullValue();
     }

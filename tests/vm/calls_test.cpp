@@ -36,8 +36,7 @@ TEST_P(ArgumentTest, MissingArgumentsReadAsNull) {
   AddFunction(type, "get", Asm().Op(Op_ArgValPtr_Deref, {c.read, 0}).Op(Op_Ret).Done(), 2);
   EXPECT_EQ(Result(CallOnNew("get", c.passed)).second, c.text);
   // The pointer form reads the same.
-  AddFunction(type, "get",
-              Asm().Op(Op_ArgValPtr, {c.read}).Op(Op_Deref).Op(Op_Ret).Done(), 2);
+  AddFunction(type, "get", Asm().Op(Op_ArgValPtr, {c.read}).Op(Op_Deref).Op(Op_Ret).Done(), 2);
   EXPECT_EQ(Result(CallOnNew("get", c.passed)).second, c.text);
 }
 

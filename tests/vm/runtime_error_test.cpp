@@ -287,8 +287,8 @@ TEST_F(ErrorTest, TheConsoleLineCarriesTheTraceInnermostFirst) {
   code.Op(Op_Point, {traced.handle(), 7, 0});
   code.Op(Op_PushThis).Op(Op_DCall, {0, machine.names().InternName("inner"), 0}).Op(Op_Ret);
   TProcess& process = Start(traced, code.Done());
-  traced.mutable_class_code()->elements = {
-      {47, 0, "classes.Thing,7"}, {47, 1000, "classes.Thing,99"}};
+  traced.mutable_class_code()->elements = {{47, 0, "classes.Thing,7"},
+                                           {47, 1000, "classes.Thing,99"}};
   vm::Run(process, kDefaultBudget);
   machine.set_class_finder(nullptr);
   EXPECT_EQ(process.result_code, 2);
