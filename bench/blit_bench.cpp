@@ -4,7 +4,8 @@
 // pseudo-random places (xorshift32; x in [-16, 560), y in [-16, 384), so some are clipped). The
 // modes: plain keyed copies, mirrored keyed copies, keyed copies blended at alpha 128, and keyed
 // copies turned by a random angle; and SDL_BlitSurface with a colour key doing the plain case.
-// Every figure is the median of 7 timed batches; the fill is timed apart from the sprites.
+// Every figure is the median of 7 timed batches, the modes taking turns; the fill is timed apart
+// from the sprites.
 //
 // Run: bench_blit [frames per batch (default 300)] [sprites per frame (default 1000)]
 #include <SDL.h>
@@ -102,12 +103,13 @@ int main(int argc, char** argv) {
   }
   const Rect whole{0, 0, kSide, kSide};
 
+  // The modes take turns batch by batch, so that a change of machine speed during the run
+  // touches all of them alike.
   uint64_t checksum = 0;
-  Result results[5];
-  for (int m = 0; m < 5; ++m) {
-    Mode mode = static_cast<Mode>(m);
-    std::vector<double> blit_ns, fill_ns;
-    for (int b = 0; b < kBatches; ++b) {
+  std::vector<double> blit_ns[5], fill_ns[5];
+  for (int b = 0; b < kBatches; ++b) {
+    for (int m = 0; m < 5; ++m) {
+      Mode mode = static_cast<Mode>(m);
       rng = 2463534242u + b;
       double fill = 0, blit = 0;
       for (int f = 0; f < frames; ++f) {
@@ -152,10 +154,13 @@ int main(int argc, char** argv) {
                 ? static_cast<uint32_t*>(sdl_screen->pixels)[(f * 7919) % (kWidth * kHeight)]
                 : screen.RawPixel((f * 7919) % kWidth, (f * 31) % kHeight);
       }
-      fill_ns.push_back(fill / frames);
-      blit_ns.push_back(blit / (static_cast<double>(frames) * per_frame));
+      fill_ns[m].push_back(fill / frames);
+      blit_ns[m].push_back(blit / (static_cast<double>(frames) * per_frame));
     }
-    results[m] = {Median(blit_ns), Median(fill_ns) / 1e3};
+  }
+  Result results[5];
+  for (int m = 0; m < 5; ++m) {
+    results[m] = {Median(blit_ns[m]), Median(fill_ns[m]) / 1e3};
     double frame_us = results[m].fill_us + per_frame * results[m].ns_per_sprite / 1e3;
     printf("%-9s ns/sprite %7.1f  sprites/s %7.2fM  fill_us %6.1f  frame_us@%d %8.1f\n", kNames[m],
            results[m].ns_per_sprite, 1e3 / results[m].ns_per_sprite, results[m].fill_us, per_frame,
