@@ -31,6 +31,47 @@ void KeyedRow(Colour* dest, const Colour* source, int64_t count, Colour key) {
   }
 }
 
+using HalfLane = uint16_t __attribute__((vector_size(16)));
+
+HalfLane SplatHalf(uint32_t value) {
+  uint16_t v = static_cast<uint16_t>(value);
+  return HalfLane{v, v, v, v, v, v, v, v};
+}
+
+// BlendColour four pixels at a time: red with blue, and green with the empty top byte, share a
+// 32-bit lane as two 16-bit halves, where no product of a channel and an opacity overflows.
+void BlendedRow(Colour* dest, const Colour* source, int64_t count, uint32_t alpha, bool keyed,
+                Colour key) {
+  const Lane keys = {static_cast<int32_t>(key), static_cast<int32_t>(key),
+                     static_cast<int32_t>(key), static_cast<int32_t>(key)};
+  const Lane low_bytes = {0x00FF00FF, 0x00FF00FF, 0x00FF00FF, 0x00FF00FF};
+  const HalfLane opacity = SplatHalf(alpha);
+  const HalfLane inverse = SplatHalf(255 - alpha);
+  const HalfLane one = SplatHalf(1);
+  int64_t i = 0;
+  for (; i + kLanes <= count; i += kLanes) {
+    Lane s;
+    Lane d;
+    std::memcpy(&s, source + i, sizeof s);
+    std::memcpy(&d, dest + i, sizeof d);
+    HalfLane x_even = (HalfLane)(s & low_bytes) * opacity + (HalfLane)(d & low_bytes) * inverse;
+    HalfLane x_odd =
+        (HalfLane)((s >> 8) & low_bytes) * opacity + (HalfLane)((d >> 8) & low_bytes) * inverse;
+    HalfLane q_even = (x_even + one + (x_even >> 8)) >> 8;
+    HalfLane q_odd = (x_odd + one + (x_odd >> 8)) >> 8;
+    Lane blended = (Lane)q_even | ((Lane)q_odd << 8);
+    if (keyed) {
+      Lane transparent = s == keys;
+      blended = (d & transparent) | (blended & ~transparent);
+    }
+    std::memcpy(dest + i, &blended, sizeof blended);
+  }
+  for (; i < count; ++i) {
+    Colour p = source[i];
+    if (!(keyed && p == key)) dest[i] = BlendColour(p, dest[i], alpha);
+  }
+}
+
 // `source` points at the source pixel of the row's first destination pixel; it is read leftward.
 void MirroredRow(Colour* dest, const Colour* source, int64_t count, bool keyed, Colour key) {
   if (keyed) {
@@ -120,6 +161,30 @@ void Surface::BlitAlpha(const Rect& dest_rect, const Rect& source_rect, const Su
   Narrow(first_row, end_row, -int64_t{dest_rect.top}, int64_t{height_} - dest_rect.top);
   if (first_col >= end_col || first_row >= end_row) return;
 
+  bool use_key = keyed && source.has_key_;
+  uint32_t opacity = static_cast<uint32_t>(std::min<int32_t>(alpha, 255));
+  // Unstretched, with a source pixel behind every visible destination pixel: whole rows at once.
+  int64_t first_source_col = source_rect.left + first_col;
+  int64_t first_source_row = source_rect.top + first_row;
+  if (dest_w == source_w && dest_h == source_h && first_source_col >= 0 &&
+      source_rect.left + end_col <= source.width_ && first_source_row >= 0 &&
+      source_rect.top + end_row <= source.height_) {
+    for (int64_t j = first_row; j < end_row; ++j) {
+      Colour* dest = row(static_cast<int32_t>(dest_rect.top + j)) + (dest_rect.left + first_col);
+      const Colour* from = source.row(static_cast<int32_t>(source_rect.top + j)) + first_source_col;
+      if (opacity == 255) {
+        if (use_key) {
+          KeyedRow(dest, from, end_col - first_col, source.key_);
+        } else {
+          std::memcpy(dest, from, (end_col - first_col) * sizeof(Colour));
+        }
+      } else {
+        BlendedRow(dest, from, end_col - first_col, opacity, use_key, source.key_);
+      }
+    }
+    return;
+  }
+
   // Source column of each visible destination column, -1 where the source has no pixel; the
   // columns advance by whole and fractional steps instead of a division each.
   std::vector<int32_t> columns(static_cast<size_t>(end_col - first_col));
@@ -136,8 +201,6 @@ void Surface::BlitAlpha(const Rect& dest_rect, const Rect& source_rect, const Su
       ++column;
     }
   }
-  bool use_key = keyed && source.has_key_;
-  uint32_t opacity = static_cast<uint32_t>(std::min<int32_t>(alpha, 255));
   for (int64_t j = first_row; j < end_row; ++j) {
     int64_t r = StretchedIndex(j, dest_h, source_rect.top, source_h);
     if (r < 0 || r >= source.height_) continue;

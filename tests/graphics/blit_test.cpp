@@ -69,11 +69,26 @@ TEST(BlitAlpha, MatchesReferenceOverParameterGrid) {
   Surface source = Noise(9, 7, 3, true);
   Surface start = Noise(23, 17, 4, false);
   const Rect dest_rects[] = {
-      {0, 0, 9, 7},   {3, 2, 21, 16},
-      {-5, -4, 4, 3}, {10, 8, 40, 30},
-      {1, 1, 4, 3},   {6, 6, 6, 9},
-      {9, 9, 2, 2},   {INT_MIN, INT_MIN, INT_MAX, INT_MAX},
-      {20, 3, 25, 4}, {-2000000000, 5, 2000000000, 9},
+      {0, 0, 9, 7},
+      {3, 2, 21, 16},
+      {-5, -4, 4, 3},
+      {10, 8, 40, 30},
+      {1, 1, 4, 3},
+      {6, 6, 6, 9},
+      {9, 9, 2, 2},
+      {INT_MIN, INT_MIN, INT_MAX, INT_MAX},
+      {20, 3, 25, 4},
+      {-2000000000, 5, 2000000000, 9},
+      // The sizes of source rectangles, unstretched: inside, clipped, and with part of the
+      // source rectangle beyond its surface.
+      {3, 2, 12, 9},
+      {-4, 12, 5, 19},
+      {17, -3, 26, 4},
+      {5, 5, 10, 9},
+      {4, 4, 12, 11},
+      {-1, 0, 6, 10},
+      {19, 1, 24, 5},
+      {2, 3, 3, 4},
   };
   for (const Rect& d : dest_rects) {
     for (const Rect& r : kSourceRects) {
