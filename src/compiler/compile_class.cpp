@@ -1,0 +1,72 @@
+#include "compiler/compile_class.h"
+
+#include "compiler/context.h"
+#include "compiler/front_end.h"
+#include "compiler/generate.h"
+#include "compiler/messages.h"
+#include "platform/console.h"
+#include "platform/error.h"
+#include "vm/rtti.h"
+
+namespace pelka::compiler {
+namespace {
+
+// Loads the class file when there is a valid one.
+bool TryClassFile(vm::TRTTI& type, CompileEnvironment& environment) {
+  try {
+    return environment.LoadClassFile(type);
+  } catch (const std::exception&) {
+    environment.Console().Write(kMsgBadClassFile);
+    return false;
+  }
+}
+
+ParsedClass Parse(const std::string& source, CompileEnvironment& environment) {
+  environment.BeginSection(kSectionParse);
+  try {
+    ParsedClass parsed = ParseClassSource(environment.Grammar(), source);
+    environment.EndSection(kSectionParse);
+    return parsed;
+  } catch (...) {
+    environment.EndSection(kSectionParse);
+    throw;
+  }
+}
+
+}  // namespace
+
+bool CompileClass(vm::TRTTI& type, const std::string& source, bool report,
+                  CompileEnvironment& environment) {
+  platform::Console& console = environment.Console();
+  const std::string& file = type.src();
+  if (!file.empty()) {
+    console.Write(kMsgCompiling + environment.DisplayPath(file));
+    if (TryClassFile(type, environment)) return false;
+  }
+
+  ParsedClass parsed = Parse(source, environment);
+  if (!parsed.tree) {
+    type.set_failed(true);
+    if (report) {
+      const int position = static_cast<int>(parsed.tokens->LastPos.value_or(0));
+      console.ReportSourceError(MsgSyntaxError(file), file, position, true);
+    }
+    return true;
+  }
+
+  TContext context(type, environment.ClassPath(type), parsed.tokens->Source(),
+                   environment.ResourceRoot(), &console);
+  type.set_failed(false);
+  try {
+    Generate(*parsed.tree, context);
+  } catch (const std::exception& error) {
+    type.set_failed(true);
+    type.set_compiled(false);
+    if (report) console.ReportSourceError(error.what(), file, context.StatementPos, true);
+    return true;
+  }
+  if (!file.empty() && type.compiled()) environment.SaveClassFile(type);
+  return false;
+}
+
+}  // namespace pelka::compiler

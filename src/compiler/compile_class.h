@@ -1,0 +1,53 @@
+#pragma once
+// Compiling one class source into the class: its functions, members and code blocks.
+#include <string>
+
+#include "compiler/resolver.h"
+
+namespace pelka::grammar {
+class TYup;
+}
+namespace pelka::platform {
+class Console;
+}
+namespace pelka::vm {
+class TRTTI;
+}
+
+namespace pelka::compiler {
+
+// The profiler section that measures lexing and parsing.
+inline constexpr int kSectionParse = 10;
+
+// What a compilation needs from around it.
+class CompileEnvironment {
+ public:
+  virtual ~CompileEnvironment() = default;
+
+  // The language grammar component, built once and shared by every compilation.
+  virtual grammar::TYup& Grammar() = 0;
+  virtual platform::Console& Console() = 0;
+  virtual ResourceLookup& ResourceRoot() = 0;
+  // The class's resource path from below the root ("classes.lang.Object").
+  virtual std::string ClassPath(const vm::TRTTI& type) = 0;
+  // A source file's path as the "Compiling " line shows it: relative to the base folder.
+  virtual std::string DisplayPath(const std::string& source_file) { return source_file; }
+
+  virtual void BeginSection(int section) {}
+  virtual void EndSection(int section) {}
+
+  // The class's compiled class file: true when it was loaded and the class is compiled. An
+  // invalid file raises an error, after which the source is compiled.
+  virtual bool LoadClassFile(vm::TRTTI& type) { return false; }
+  virtual void SaveClassFile(vm::TRTTI& type) {}
+};
+
+// Compiles `source` into `type`, which the caller has reset. Syntax errors ("文法エラー:" and the
+// source file, at the position where parsing stopped) and generation errors (with the position of
+// the last expression statement) set the class's failed flag and, with `report`, are shown on the
+// console with an alert. Returns true on error. A class whose parent is not compiled yet is left
+// neither compiled nor failed.
+bool CompileClass(vm::TRTTI& type, const std::string& source, bool report,
+                  CompileEnvironment& environment);
+
+}  // namespace pelka::compiler

@@ -1,0 +1,62 @@
+#pragma once
+// Code generation over the syntax tree. Each node generates its own code by its class; the
+// functions below are the node classes' generation, grouped by family.
+#include <string>
+#include <vector>
+
+#include "compiler/context.h"
+#include "grammar/result_list.h"
+
+namespace pelka::compiler {
+
+using Node = grammar::TResultList;
+
+// Generates `node` by its class; returns the argument count for G_ArgList, 0 otherwise.
+int Generate(const Node& node, TContext& context);
+
+// Declarations and the class as a whole (generate_program.cpp).
+int GenerateProgram(const Node& node, TContext& context);
+int GenerateExtends(const Node& node, TContext& context);
+int GenerateResourceVal(const Node& node, TContext& context);
+int GenerateFuncDecl(const Node& node, TContext& context);
+int GenerateNativeDecl(const Node& node, TContext& context);
+int GenerateVArgList(const Node& node, TContext& context);
+int GenerateVarBlock(const Node& node, TContext& context);
+int GenerateVarDecl(const Node& node, TContext& context);
+
+// Statements (generate_statements.cpp).
+int GenerateExprS(const Node& node, TContext& context);
+int GenerateBlock(const Node& node, TContext& context);
+int GenerateIf(const Node& node, TContext& context);
+int GenerateWhile(const Node& node, TContext& context);
+int GenerateReturn(const Node& node, TContext& context);
+int GenerateForin(const Node& node, TContext& context);
+
+// Operators (generate_operators.cpp).
+int GenerateExpr(const Node& node, TContext& context);
+int GenerateOrChain(const Node& node, TContext& context);
+int GenerateAndChain(const Node& node, TContext& context);
+int GenerateBinary(const Node& node, TContext& context);
+int GenerateIsEx(const Node& node, TContext& context);
+int GenerateMDEx(const Node& node, TContext& context);
+int GeneratePar(const Node& node, TContext& context);
+
+// Primaries (generate_primaries.cpp).
+int GenerateConst(const Node& node, TContext& context);
+int GenerateNewObj(const Node& node, TContext& context);
+int GenerateArgList(const Node& node, TContext& context);
+
+// Name chains (generate_name_chain.cpp).
+int GenerateLVal(const Node& node, TContext& context);
+int GenerateLValE(const Node& node, bool is_target, TContext& context);
+
+// Items of a node as the parser built them. A tree of another shape is a fault of the caller:
+// these raise an error instead of reading past it.
+const Node& SubNode(const Node& node, size_t i);
+std::string TokenAt(const Node& node, size_t i);
+// The source offset at which token item i starts.
+int32_t TokenPos(const Node& node, size_t i);
+// The names of a G_VArgList: the first name token, then every name of its group.
+std::vector<std::string> DeclaredNames(const Node& node);
+
+}  // namespace pelka::compiler

@@ -1,0 +1,100 @@
+#include "compiler/messages.h"
+
+#include "platform/cp932.h"
+
+namespace pelka::compiler {
+namespace {
+
+std::string Cp(const char* utf8) {
+  return platform::Utf8ToCp932(utf8);
+}
+
+}  // namespace
+
+std::string MsgParentUndefined(const std::string& dotted) {
+  static const std::string tail = Cp("は未定義です");
+  return dotted + tail;
+}
+
+const std::string& MsgIsNotClass() {
+  static const std::string text = Cp("isの後ろがクラスでありません");
+  return text;
+}
+
+std::string MsgNewUndefined(const std::string& dotted) {
+  static const std::string tail = Cp("は定義されていません");
+  return dotted + tail;
+}
+
+std::string MsgNewNotClass(const std::string& dotted, const std::string& kind) {
+  static const std::string tail = Cp("はクラスではありません");
+  return dotted + "(" + kind + ")" + tail;
+}
+
+const std::string& MsgAssignToCall() {
+  static const std::string text = Cp("代入式の左辺が関数呼び出しです");
+  return text;
+}
+
+std::string MsgFunctionUndefined(const std::string& name) {
+  static const std::string head = Cp("関数");
+  static const std::string tail = Cp("は未定義です");
+  return head + name + tail;
+}
+
+std::string MsgSuperFunctionUndefined(const std::string& name) {
+  static const std::string head = Cp("関数super.");
+  static const std::string tail = Cp("は未定義です");
+  return head + name + tail;
+}
+
+std::string MsgSuperNative(const std::string& name) {
+  static const std::string head = Cp("関数super.");
+  static const std::string tail = Cp("はNativeのため、呼び出せません");
+  return head + name + tail;
+}
+
+std::string MsgSuperNotCall(const std::string& name) {
+  static const std::string tail = Cp(" : super.の後ろには関数呼び出ししか記述できません");
+  return "super." + name + tail;
+}
+
+const std::string& MsgThisAfterValue() {
+  static const std::string text = Cp("thisは名前の連なりの先頭にしか記述できません");
+  return text;
+}
+
+const std::string& MsgSuperAtEnd() {
+  static const std::string text = Cp("superの後ろには関数呼び出しが必要です");
+  return text;
+}
+
+const std::string& MsgSuperWithoutParent() {
+  static const std::string text = Cp("親クラスがないため、super()は呼び出せません");
+  return text;
+}
+
+const std::string& MsgSuperNoConstructor() {
+  static const std::string text = Cp("親クラスにコンストラクタがないため、super()は呼び出せません");
+  return text;
+}
+
+const std::string& MsgNestedTooDeeply() {
+  static const std::string text = Cp("式や文の入れ子が深すぎます");
+  return text;
+}
+
+std::string MsgNotAnInteger(const std::string& text) {
+  return "'" + text + "' is not a valid integer value";
+}
+
+std::string MsgNotAReal(const std::string& text) {
+  return "'" + text + "' is not a valid floating point value";
+}
+
+std::string MsgSyntaxError(const std::string& file) {
+  static const std::string head = Cp("文法エラー:");
+  return head + file;
+}
+
+}  // namespace pelka::compiler

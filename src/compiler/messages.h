@@ -1,0 +1,49 @@
+#pragma once
+// The compiler's own message texts, as CP932 bytes.
+#include <string>
+
+namespace pelka::compiler {
+
+// Parent class of an extends clause not found: dotted name + "は未定義です".
+std::string MsgParentUndefined(const std::string& dotted);
+// "isの後ろがクラスでありません".
+const std::string& MsgIsNotClass();
+// Class after "new" not found: dotted name + "は定義されていません".
+std::string MsgNewUndefined(const std::string& dotted);
+// Resource after "new" that is no class: dotted + "(" + kind + ")" + "はクラスではありません".
+std::string MsgNewNotClass(const std::string& dotted, const std::string& kind);
+// "代入式の左辺が関数呼び出しです".
+const std::string& MsgAssignToCall();
+// "関数" + name + "は未定義です".
+std::string MsgFunctionUndefined(const std::string& name);
+// "関数super." + name + "は未定義です".
+std::string MsgSuperFunctionUndefined(const std::string& name);
+// "関数super." + name + "はNativeのため、呼び出せません".
+std::string MsgSuperNative(const std::string& name);
+// "super." + name + " : super.の後ろには関数呼び出ししか記述できません".
+std::string MsgSuperNotCall(const std::string& name);
+
+// Outcomes the language leaves open, made compile errors of their own.
+// "this" after a value in a name chain.
+const std::string& MsgThisAfterValue();
+// A chain that ends with "super".
+const std::string& MsgSuperAtEnd();
+// "super(...)" in a class without a parent.
+const std::string& MsgSuperWithoutParent();
+// A parent class without a constructor for "super(...)".
+const std::string& MsgSuperNoConstructor();
+// Nesting deeper than the generator follows.
+const std::string& MsgNestedTooDeeply();
+// A number constant outside the 32-bit integer range: "'" + text + "' ...".
+std::string MsgNotAnInteger(const std::string& text);
+// A number constant with "." outside the single-precision range.
+std::string MsgNotAReal(const std::string& text);
+
+// "文法エラー:" + the source file name.
+std::string MsgSyntaxError(const std::string& file);
+// The G_Err node's message; never shown for a tree the parser built.
+inline constexpr const char* kMsgNodeError = "Error!? Usrsub.pas";
+inline constexpr const char* kMsgCompiling = "Compiling ";
+inline constexpr const char* kMsgBadClassFile = "not a valid Class File";
+
+}  // namespace pelka::compiler

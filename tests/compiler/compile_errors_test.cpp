@@ -1,0 +1,121 @@
+// Every compile error: its text (the class's name, ":" and the message), and where it is reported.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "codegen_fixture.h"
+#include "compiler/messages.h"
+
+namespace pelka::compiler {
+namespace {
+
+using testing::Cp;
+
+class CompileErrors : public testing::CodegenTest {
+ protected:
+  void SetUp() override {
+    Compile("t.Parent", "native n; function g() {}");
+    Compile("t.Bare", "");
+    tree.AddOther("lst", "TResourceList");
+  }
+};
+
+TEST_F(CompileErrors, Texts) {
+  const struct {
+    const char* source;
+    std::string text;
+    bool with_class = true;
+  } cases[] = {
+      {"extends no.such;", Cp("no.suchは未定義です")},
+      {"x = a is no.such;", Cp("isの後ろがクラスでありません")},
+      {"x = a is lst;", Cp("isの後ろがクラスでありません")},
+      {"x = new no.such();", Cp("no.suchは定義されていません")},
+      {"x = new lst();", Cp("lst(TResourceList)はクラスではありません")},
+      {"x = new $v();", Cp("$v(TGlobalValue)はクラスではありません")},
+      {"f() = 1;", Cp("代入式の左辺が関数呼び出しです")},
+      {"a.f() = 1;", Cp("代入式の左辺が関数呼び出しです")},
+      {"a.f() += 1;", Cp("代入式の左辺が関数呼び出しです")},
+      {"for (a.f() in b) x;", Cp("代入式の左辺が関数呼び出しです")},
+      {"g(1);", Cp("関数gは未定義です")},
+      {"this.g(1);", Cp("関数gは未定義です")},
+      {"extends t.Parent; super.nope();", Cp("関数super.nopeは未定義です")},
+      {"super.g();", Cp("関数super.gは未定義です")},
+      {"extends t.Parent; super.n();", Cp("関数super.nはNativeのため、呼び出せません")},
+      {"extends t.Parent; super.x = 1;",
+       Cp("super.x : super.の後ろには関数呼び出ししか記述できません")},
+      {"extends t.Parent; x = super.x;",
+       Cp("super.x : super.の後ろには関数呼び出ししか記述できません")},
+      // Conversion errors keep their own message, without the class's name.
+      {"x = 3000000000;", "'3000000000' is not a valid integer value", false},
+      {"x = 2147483648;", "'2147483648' is not a valid integer value", false},
+      // Outcomes left open by the language, made errors of their own.
+      {"x = a.this;", MsgThisAfterValue()},
+      {"x = super;", MsgSuperAtEnd()},
+      {"extends t.Parent; super = 1;", MsgSuperAtEnd()},
+      {"super();", MsgSuperWithoutParent()},
+      {"extends t.Bare; super();", MsgSuperNoConstructor()},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.source);
+    const std::string name = "E" + std::to_string(n++);
+    EXPECT_EQ(CompileError(c.source, "t." + name), (c.with_class ? name + ":" : "") + c.text);
+  }
+}
+
+TEST_F(CompileErrors, ReportedWithTheLastStatementsPosition) {
+  vm::TRTTI& type = MakeClass("t.T", "\\k\\T.pelka");
+  const std::string source = "x = 1;\ny = 2;\nif (g()) x;";
+  EXPECT_TRUE(CompileClass(type, source, true, environment));
+  ASSERT_FALSE(console.lines.empty());
+  const auto& report = console.lines.back();
+  EXPECT_TRUE(report.alert);
+  EXPECT_EQ(report.text, "T:" + Cp("関数gは未定義です"));
+  EXPECT_EQ(report.file, "\\k\\T.pelka");
+  EXPECT_EQ(report.position, static_cast<int>(source.find(";\nif")));
+  EXPECT_TRUE(type.failed());
+  EXPECT_FALSE(type.compiled());
+  EXPECT_TRUE(environment.saved.empty());
+}
+
+TEST_F(CompileErrors, PositionIsZeroBeforeTheFirstStatement) {
+  vm::TRTTI& type = MakeClass("t.T", "");
+  EXPECT_TRUE(CompileClass(type, "extends no.such;", true, environment));
+  EXPECT_EQ(console.lines.back().position, 0);
+}
+
+TEST_F(CompileErrors, SyntaxErrorsNameTheFileAndWhereParsingStopped) {
+  vm::TRTTI& type = MakeClass("t.T", "\\k\\T.pelka");
+  const std::string source = "x = 1;\ny = ;";
+  EXPECT_TRUE(CompileClass(type, source, true, environment));
+  const auto& report = console.lines.back();
+  EXPECT_TRUE(report.alert);
+  EXPECT_EQ(report.text, Cp("文法エラー:") + "\\k\\T.pelka");
+  EXPECT_EQ(report.file, "\\k\\T.pelka");
+  EXPECT_EQ(report.position, static_cast<int>(source.find("= ;")));
+  EXPECT_TRUE(type.failed());
+}
+
+TEST_F(CompileErrors, NothingShownWithoutReporting) {
+  vm::TRTTI& type = MakeClass("t.T", "");
+  const size_t before = console.lines.size();
+  EXPECT_TRUE(CompileClass(type, "x = ;", false, environment));
+  EXPECT_TRUE(CompileClass(type, "g();", false, environment));
+  EXPECT_EQ(console.lines.size(), before);
+  EXPECT_TRUE(type.failed());
+}
+
+TEST_F(CompileErrors, DeepNestingIsAnErrorNotACrash) {
+  const int depth = 3000;
+  const std::string deep = "x = " + std::string(depth, '(') + "1" + std::string(depth, ')') + ";";
+  EXPECT_EQ(CompileError(deep, "t.Deep"), "Deep:" + MsgNestedTooDeeply());
+  std::string blocks = "x = 1;";
+  for (int i = 0; i < 3100; ++i)
+    blocks = "if (x) " + blocks;
+  EXPECT_EQ(CompileError(blocks, "t.Blocks"), "Blocks:" + MsgNestedTooDeeply());
+  const std::string fine = "x = " + std::string(100, '(') + "1" + std::string(100, ')') + ";";
+  Compile("t.Fine", fine);
+}
+
+}  // namespace
+}  // namespace pelka::compiler
