@@ -63,6 +63,8 @@ void Player::BootKernel() {
   console_.Write("Loading Kernel Resources..");
   kernel_ = resource::LoadKernelResources(world_, boot_.program_dir);
   console_.Write("Compiling Kernel Resources..");
+  // Every class compiles once its parent has; a failure ends the boot.
+  world_.root()->Init();
   console_.Write("Setting Native Interfaces..");
   console_.Write("Ready");
 }

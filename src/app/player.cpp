@@ -13,7 +13,10 @@ Player::Player(platform::Backend& backend, AppConsole& console, const Options& o
       profiler_(backend.clock()),
       splash_(backend.clock(), backend.window()),
       frame_loop_(backend.clock(), backend.window(), profiler_, console, *this),
-      world_(console, &files_, nullptr, &profiler_) {
+      machine_(&console),
+      script_host_(machine_),
+      world_(console, &files_, &script_host_, &profiler_) {
+  script_host_.Attach(world_);
   boot_.program_dir = std::move(program_dir);
   boot_.usr_dir = std::move(usr_dir);
   console_.SetWriteHook([this] { OnConsoleWrite(); });

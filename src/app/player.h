@@ -14,8 +14,10 @@
 #include "platform/file_system.h"
 #include "platform/pixels.h"
 #include "resource/kernel_resources.h"
+#include "resource/machine_host.h"
 #include "resource/resource_world.h"
 #include "services/time_analyzer.h"
+#include "vm/machine.h"
 
 namespace pelka::app {
 
@@ -62,6 +64,7 @@ class Player : public FrameClient {
   // system folder).
   const std::string& page_dir() const { return world_.base_folder(); }
   resource::ResourceWorld& world() { return world_; }
+  vm::Machine& machine() { return machine_; }
   const resource::KernelResources& kernel() const { return kernel_; }
   FrameLoop& frame_loop() { return frame_loop_; }
   Splash& splash() { return splash_; }
@@ -102,6 +105,9 @@ class Player : public FrameClient {
   FrameLoop frame_loop_;
   BootState boot_;
   platform::FileSystem files_;
+  // The script machine and its side of the resource tree; the tree goes first.
+  vm::Machine machine_;
+  resource::MachineHost script_host_;
   resource::ResourceWorld world_;
   resource::KernelResources kernel_;
   std::vector<platform::Colour> offscreen_;

@@ -54,13 +54,27 @@ TEST_F(PlayerTest, BootLogRunsFromTheWelcomeLineToReady) {
   ASSERT_FALSE(lines.empty());
   EXPECT_EQ(lines.front(), "Welcome to Pelka System Ver 1.08");
   EXPECT_EQ(lines.back(), "Ready");
-  std::vector<std::string> steps(lines.end() - 6, lines.end());
-  std::vector<std::string> expected = {
-      "Starting System..",           "Loading Enviroment Values",
-      "Loading Kernel Resources..",  "Compiling Kernel Resources..",
-      "Setting Native Interfaces..", "Ready"};
+  // Compiling the kernel writes one line per class; the steps stand around them.
+  std::vector<std::string> steps;
+  size_t compiled = 0;
+  for (const std::string& line : lines) {
+    if (line.rfind("Compiling kernel\\", 0) == 0) {
+      ++compiled;
+    } else {
+      steps.push_back(line);
+    }
+  }
+  EXPECT_GT(compiled, 20u);
+  ASSERT_GE(steps.size(), 7u);
+  steps.erase(steps.begin(), steps.end() - 7);
+  std::vector<std::string> expected = {"",
+                                       "Starting System..",
+                                       "Loading Enviroment Values",
+                                       "Loading Kernel Resources..",
+                                       "Compiling Kernel Resources..",
+                                       "Setting Native Interfaces..",
+                                       "Ready"};
   EXPECT_EQ(steps, expected);
-  EXPECT_EQ(lines[lines.size() - 7], "");
 }
 
 TEST_F(PlayerTest, FrameLimitCountsPassesAfterTheSplash) {

@@ -1,0 +1,312 @@
+#include "resource/machine_host.h"
+
+#include "compiler/front_end.h"
+#include "platform/paths.h"
+#include "resource/class_resource.h"
+#include "resource/cpattern.h"
+#include "resource/global_value.h"
+#include "resource/messages.h"
+#include "resource/resource_kinds.h"
+#include "resource/resource_list.h"
+#include "resource/resource_world.h"
+#include "services/time_analyzer.h"
+#include "vm/collector.h"
+#include "vm/host_table.h"
+#include "vm/process.h"
+#include "vm/rtti.h"
+#include "vm/value_ops.h"
+
+namespace pelka::resource {
+namespace {
+
+MachineValue& AsMachine(HostValue& value) {
+  return static_cast<MachineValue&>(value);
+}
+const MachineValue& AsMachine(const HostValue& value) {
+  return static_cast<const MachineValue&>(value);
+}
+
+constexpr char kMsgEvaluationEndless[] = "EvalStatements: the statements did not come to an end";
+
+// What a host reference to a resource designates: the resource's path, so that a reference that
+// outlives its resource finds nothing rather than freed memory.
+class ResourceRef : public vm::HostObject {
+ public:
+  explicit ResourceRef(std::string path) : path(std::move(path)) {}
+  const char* HostClassName() const override { return "TResource"; }
+  std::string path;
+};
+
+// The class name of a resource kind, as messages name it.
+std::string KindName(TResource& resource) {
+  if (dynamic_cast<TClassResource*>(&resource)) return "TRTTI";
+  if (dynamic_cast<TGlobalValue*>(&resource)) return "TGlobalValue";
+  if (dynamic_cast<TfParam*>(&resource)) return "TfParam";
+  if (dynamic_cast<TCPat*>(&resource)) return "TCPat";
+  if (dynamic_cast<TResourceList*>(&resource)) return "TResourceList";
+  return "TResource";
+}
+
+class MachineClassCode : public ClassCode {
+ public:
+  MachineClassCode(MachineHost& host, TClassResource& resource)
+      : host_(host),
+        resource_(resource),
+        type_(host.machine(), resource.name(), resource.src()),
+        class_value_(host.machine(), type_.class_value().offset()) {}
+
+  vm::TRTTI& type() { return type_; }
+
+  bool compiled() const override { return type_.compiled(); }
+  ClassState Compile(const std::string& source) override {
+    type_.Reset();
+    if (host_.Compile(type_, &resource_, source)) return ClassState::kFailed;
+    return type_.compiled() ? ClassState::kCompiled : ClassState::kPending;
+  }
+  HostValue& ClassValue() override { return class_value_; }
+  void FinaliseInstances() override { type_.FinaliseInstances(); }
+  // The collector belongs to the machine; until it sweeps pools there is nothing to do here.
+  void SweepInstances() override {}
+
+ private:
+  MachineHost& host_;
+  TClassResource& resource_;
+  vm::TRTTI type_;
+  MachineValue class_value_;
+};
+
+// Brackets a profiler section.
+class Section {
+ public:
+  Section(services::TTimeAnalyzer* profiler, int number) : profiler_(profiler), number_(number) {
+    if (profiler_) profiler_->BeginSection(number_);
+  }
+  ~Section() {
+    if (profiler_) profiler_->EndSection(number_);
+  }
+  Section(const Section&) = delete;
+  Section& operator=(const Section&) = delete;
+
+ private:
+  services::TTimeAnalyzer* profiler_;
+  int number_;
+};
+
+// Runs the class's top-level code on a new instance until it halts; the process's result code.
+// The instance and everything it made of its class are finalised afterwards.
+int RunTopLevel(vm::Machine& machine, vm::TRTTI& type) {
+  int result = 2;
+  const bool preempted = machine.Preempted;
+  try {
+    vm::OwnedRecord receiver(machine);
+    vm::SetObject(machine, receiver.value(), type.NewInstance());
+    vm::TProcess* process = vm::CreateProcess(machine, receiver.value(), nullptr);
+    int runs = 0;
+    while (!process->halted && runs++ < MachineHost::kMaxEvaluationRuns)
+      vm::Run(*process, vm::kDefaultBudget);
+    if (process->halted) {
+      result = process->result_code;
+    } else if (machine.console()) {
+      machine.console()->Write(kMsgEvaluationEndless, nullptr, true);
+    }
+    vm::DestroyProcess(*process);
+    vm::SetNull(machine, receiver.value());
+  } catch (const std::exception& error) {
+    if (machine.console()) machine.console()->Write(error.what(), nullptr, true);
+  }
+  machine.Preempted = preempted;
+  type.FinaliseInstances();
+  return result;
+}
+
+}  // namespace
+
+class MachineHost::Environment : public compiler::CompileEnvironment {
+ public:
+  Environment(ResourceWorld& world, compiler::ResourceLookup& lookup)
+      : world_(world), lookup_(lookup) {}
+
+  grammar::TYup& Grammar() override {
+    if (!grammar_) grammar_ = compiler::MakeLanguageGrammar();
+    return *grammar_;
+  }
+  platform::Console& Console() override { return world_.console(); }
+  compiler::ResourceLookup& ResourceRoot() override { return lookup_; }
+  std::string ClassPath(const vm::TRTTI& type) override {
+    return compiling_ ? compiling_->FullName() : type.name();
+  }
+  std::string DisplayPath(const std::string& source_file) override {
+    return platform::RelativePath(source_file, world_.base_folder());
+  }
+  void BeginSection(int section) override {
+    if (world_.profiler()) world_.profiler()->BeginSection(section);
+  }
+  void EndSection(int section) override {
+    if (world_.profiler()) world_.profiler()->EndSection(section);
+  }
+
+  // The class resource being compiled, for its path.
+  TResource* compiling_ = nullptr;
+
+ private:
+  ResourceWorld& world_;
+  compiler::ResourceLookup& lookup_;
+  std::unique_ptr<grammar::TYup> grammar_;
+};
+
+MachineHost::MachineHost(vm::Machine& machine) : machine_(machine) {}
+
+MachineHost::~MachineHost() {
+  if (machine_.globals() == this) machine_.set_globals(nullptr);
+  if (machine_.class_finder() == this) machine_.set_class_finder(nullptr);
+  for (const auto& [path, handle] : resource_handles_)
+    machine_.hosts().Remove(handle);
+}
+
+void MachineHost::Attach(ResourceWorld& world) {
+  world_ = &world;
+  environment_ = std::make_unique<Environment>(world, *this);
+  machine_.set_globals(this);
+  machine_.set_class_finder(this);
+}
+
+vm::TRTTI* MachineHost::ClassOf(TResource* resource) {
+  auto* class_resource = dynamic_cast<TClassResource*>(resource);
+  auto* code = class_resource ? dynamic_cast<MachineClassCode*>(class_resource->code()) : nullptr;
+  return code ? &code->type() : nullptr;
+}
+
+TResource* MachineHost::ResourceFromHandle(uint32_t handle) const {
+  const vm::HostObject* object = machine_.hosts().Find(handle, vm::HostKind::kResource);
+  const auto* ref = dynamic_cast<const ResourceRef*>(object);
+  if (!ref || !world_ || !world_->root()) return nullptr;
+  return world_->root()->Find(ref->path);
+}
+
+std::unique_ptr<HostValue> MachineHost::NewValue() {
+  return std::make_unique<MachineValue>(machine_);
+}
+
+bool MachineHost::HoldsObject(const HostValue& value) const {
+  return AsMachine(value).record().tag == vm::kTagObject;
+}
+
+void MachineHost::SetResourceRef(HostValue& value, TResource& resource) {
+  const std::string path = resource.FullName();
+  uint32_t& handle = resource_handles_[path];
+  if (!handle) {
+    handle = machine_.hosts().Adopt(std::make_unique<ResourceRef>(path), vm::HostKind::kResource);
+  }
+  vm::SetHost(machine_, AsMachine(value).record(), handle);
+}
+
+void MachineHost::SetInt(HostValue& value, int32_t number) {
+  vm::SetInt(machine_, AsMachine(value).record(), number);
+}
+
+void MachineHost::Assign(HostValue& target, const HostValue& source) {
+  vm::Assign(machine_, AsMachine(target).record(), AsMachine(source).record());
+}
+
+void MachineHost::Forget(HostValue& value) {
+  AsMachine(value).record() = vm::NullValue();
+}
+
+void MachineHost::Mark(HostValue& value) {
+  vm::MarkValue(machine_, AsMachine(value).record());
+}
+
+std::optional<std::string> MachineHost::QuotedIntOrString(const HostValue& value) const {
+  const vm::TValueRec& record = AsMachine(value).record();
+  if (record.tag == vm::kTagInt) return std::to_string(vm::IntOf(record));
+  if (record.tag == vm::kTagObject && machine_.IsString(record.payload)) {
+    return vm::ToQuoted(machine_, record);
+  }
+  return std::nullopt;
+}
+
+int MachineHost::EvalStatements(const std::string& text) {
+  if (!world_) return 1;
+  services::TTimeAnalyzer* profiler = world_->profiler();
+  Section whole(profiler, services::kSectionEvaluate);
+  // A temporary class without source file; it takes the short name "eval" while it exists,
+  // unless that is taken.
+  std::unique_ptr<TResource> holder = ReadResourceText(*world_, "<class name=\"eval\" src=\"\"/>");
+  vm::TRTTI* type = ClassOf(holder.get());
+  if (!type) return 1;
+  bool failed = true;
+  {
+    Section compiling(profiler, services::kSectionEvaluateCompile);
+    failed = Compile(*type, holder.get(), text) || !type->compiled();
+  }
+  if (failed) return 1;
+  Section running(profiler, services::kSectionEvaluateRun);
+  return RunTopLevel(machine_, *type);
+}
+
+std::unique_ptr<ClassCode> MachineHost::NewClassCode(TClassResource& resource) {
+  return std::make_unique<MachineClassCode>(*this, resource);
+}
+
+vm::TValueRec* MachineHost::GlobalRecord(const std::string& name) {
+  TResource* global = world_ ? world_->Global(name) : nullptr;
+  HostValue* cell = global ? global->ValueCell() : nullptr;
+  return cell ? &AsMachine(*cell).record() : nullptr;
+}
+
+void MachineHost::DeclareGlobal(const std::string& name, bool present) {
+  TResource* root = world_ ? world_->root() : nullptr;
+  if (!root) return;
+  TResource* list = root->Find("usr.global");
+  if (!list) {
+    TResource* usr = root->Find("usr");
+    if (!usr) return;
+    usr->AddChild(ReadResourceText(*world_, "<resourcelist name=\"global\"></resourcelist>"));
+    list = root->Find("usr.global");
+    if (!list) return;
+  }
+  TResource* existing = list->FindChild(name);
+  if (present && !existing) {
+    list->AddChild(
+        ReadResourceText(*world_, "<globalvalue name=\"" + TagValue(name) + "\" value=\"\"/>"));
+  } else if (!present && existing) {
+    list->RemoveChild(existing);
+  }
+}
+
+vm::TRTTI* MachineHost::FindClass(const std::string& name) {
+  TResource* root = world_ ? world_->root() : nullptr;
+  return root ? ClassOf(root->Find(name)) : nullptr;
+}
+
+bool MachineHost::Compile(vm::TRTTI& type, TResource* resource, const std::string& source) {
+  if (!environment_) {
+    type.set_failed(true);
+    return true;
+  }
+  TResource* outer = environment_->compiling_;
+  environment_->compiling_ = resource;
+  const bool error = compiler::CompileClass(type, source, true, *environment_);
+  environment_->compiling_ = outer;
+  return error;
+}
+
+compiler::TResolved MachineHost::Find(const std::string& path) {
+  compiler::TResolved resolved;
+  TResource* root = world_ ? world_->root() : nullptr;
+  TResource* found = root ? root->Find(path) : nullptr;
+  if (!found) return resolved;
+  resolved.found = true;
+  resolved.kind_name = KindName(*found);
+  if (vm::TRTTI* type = ClassOf(found)) {
+    resolved.type = type;
+    resolved.class_path = found->FullName();
+  }
+  if (HostValue* cell = found->ValueCell()) {
+    resolved.has_cell = true;
+    resolved.cell = AsMachine(*cell).offset();
+  }
+  return resolved;
+}
+
+}  // namespace pelka::resource
