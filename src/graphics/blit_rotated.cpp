@@ -11,9 +11,19 @@ namespace {
 constexpr double kFixedHalf = 32768.0;  // one half-pixel step in 16.16 fixed point
 constexpr double kPi = 3.14159265358979323846;
 
-int64_t FloorDiv(int64_t a, int64_t b) {
-  int64_t q = a / b;
-  return (a % b != 0 && ((a < 0) != (b < 0))) ? q - 1 : q;
+// floor(a / b) for b > 0, held within [low, high] (a span of a few thousand). Each row of a copy
+// needs several: a division in doubles, put right by whole steps, is much quicker than one in
+// integers. Its error is below one, so the result is exact except where it is held.
+int64_t FloorDivWithin(int64_t a, int64_t b, int64_t low, int64_t high) {
+  double estimate = static_cast<double>(a) / static_cast<double>(b);
+  if (estimate < static_cast<double>(low)) return low;
+  if (estimate > static_cast<double>(high)) return high;
+  int64_t q = static_cast<int64_t>(estimate);
+  while (q * b > a)
+    --q;
+  while ((q + 1) * b <= a)
+    ++q;
+  return std::clamp(q, low, high);
 }
 
 // The steps k in [0, count) with low <= start + k * step < high.
@@ -23,26 +33,33 @@ void StepRange(int64_t start, int64_t step, int64_t low, int64_t high, int64_t c
     bool inside = start >= low && start < high;
     first = 0;
     end = inside ? count : 0;
-  } else if (step > 0) {
-    first = -FloorDiv(start - low, step);  // ceil((low - start) / step)
-    end = -FloorDiv(start - high, step);   // ceil((high - start) / step)
+    return;
+  }
+  int64_t n = count + 1;
+  if (step > 0) {
+    first = -FloorDivWithin(start - low, step, -n, 1);  // ceil((low - start) / step)
+    end = -FloorDivWithin(start - high, step, -n, 1);   // ceil((high - start) / step)
   } else {
-    first = FloorDiv(start - high, -step) + 1;
-    end = FloorDiv(start - low, -step) + 1;
+    first = FloorDivWithin(start - high, -step, -2, n) + 1;
+    end = FloorDivWithin(start - low, -step, -2, n) + 1;
   }
   first = std::max<int64_t>(first, 0);
   end = std::min<int64_t>(end, count);
 }
 
-// The span of picture positions (in 16.16) whose source pixel exists on a surface of `size`.
-void ValidSpan(int64_t start, int64_t length, bool mirrored, int64_t size, int64_t& low,
-               int64_t& high) {
-  int64_t first = mirrored ? start + length - size : -start;
-  int64_t end = mirrored ? start + length : size - start;
-  first = std::max<int64_t>(first, 0);
-  end = std::min<int64_t>(end, length);
-  low = first << 16;
-  high = end << 16;
+// The span of positions (in 16.16, counted from the source rectangle) whose source pixel exists
+// on a surface of `size`.
+void ValidSpan(int64_t start, int64_t length, int64_t size, int64_t& low, int64_t& high) {
+  low = std::max<int64_t>(-start, 0) << 16;
+  high = std::min<int64_t>(size - start, length) << 16;
+}
+
+// Mirroring reads position p of [0, length << 16) at (length << 16) - 1 - p, whose whole part is
+// length - 1 - (p >> 16): the mapping stays linear, with its signs turned.
+void Mirror(int64_t& a, int64_t& b, int64_t& c, int64_t length) {
+  a = -a;
+  b = -b;
+  c = (length << 16) - 1 - c;
 }
 
 }  // namespace
@@ -141,19 +158,25 @@ void Surface::BlitRotated(int32_t x, int32_t y, int32_t width, int32_t height,
   int64_t y1 = std::min<int64_t>(height_, static_cast<int64_t>(std::min(max_y, 1.0 * height_)) + 1);
   if (x0 >= x1 || y0 >= y1) return;
 
+  if (m.mirror_x) Mirror(m.ax, m.bx, m.cx, m.source_w);
+  if (m.mirror_y) Mirror(m.ay, m.by, m.cy, m.source_h);
   int64_t low_x, high_x, low_y, high_y;
-  ValidSpan(source_rect.left, m.source_w, m.mirror_x, source.width_, low_x, high_x);
-  ValidSpan(source_rect.top, m.source_h, m.mirror_y, source.height_, low_y, high_y);
+  ValidSpan(source_rect.left, m.source_w, source.width_, low_x, high_x);
+  ValidSpan(source_rect.top, m.source_h, source.height_, low_y, high_y);
   bool use_key = keyed && source.has_key_;
   uint32_t opacity = static_cast<uint32_t>(std::min<int32_t>(alpha, 255));
   int64_t count = x1 - x0;
   int64_t u0 = 2 * (x0 - x) + 1;
+  int64_t step_x = 2 * m.ax;
+  int64_t step_y = 2 * m.ay;
+  // Index of the source rectangle's top-left pixel, which may lie outside the surface; only
+  // positions inside the surface are read.
+  const Colour* pixels = source.pixels_.data();
+  int64_t origin = int64_t{source_rect.top} * source.width_ + source_rect.left;
   for (int64_t py = y0; py < y1; ++py) {
     int64_t v = 2 * (py - y) + 1;
     int64_t sx = u0 * m.ax + v * m.bx + m.cx;
     int64_t sy = u0 * m.ay + v * m.by + m.cy;
-    int64_t step_x = 2 * m.ax;
-    int64_t step_y = 2 * m.ay;
     int64_t first_x, end_x, first_y, end_y;
     StepRange(sx, step_x, low_x, high_x, count, first_x, end_x);
     StepRange(sy, step_y, low_y, high_y, count, first_y, end_y);
@@ -164,13 +187,11 @@ void Surface::BlitRotated(int32_t x, int32_t y, int32_t width, int32_t height,
     sy += first * step_y;
     Colour* dest = row(static_cast<int32_t>(py)) + x0;
     for (int64_t k = first; k < end; ++k, sx += step_x, sy += step_y) {
-      int64_t col = sx >> 16;
-      int64_t line = sy >> 16;
-      if (m.mirror_x) col = m.source_w - 1 - col;
-      if (m.mirror_y) line = m.source_h - 1 - line;
-      Colour p = source.row(static_cast<int32_t>(source_rect.top + line))[source_rect.left + col];
-      if (use_key && p == source.key_) continue;
-      dest[k] = opacity == 255 ? p : BlendColour(p, dest[k], opacity);
+      Colour p = pixels[origin + (sy >> 16) * source.width_ + (sx >> 16)];
+      // A select, not a branch: keyed pixels come and go unpredictably along a row.
+      Colour d = dest[k];
+      Colour drawn = opacity == 255 ? p : BlendColour(p, d, opacity);
+      dest[k] = use_key && p == source.key_ ? d : drawn;
     }
   }
 }
