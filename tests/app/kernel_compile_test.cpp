@@ -14,6 +14,7 @@
 #include "platform/headless/headless_backend.h"
 #include "resource/class_resource.h"
 #include "resource/machine_host.h"
+#include "vm/function.h"
 #include "vm/rtti.h"
 
 namespace pelka::app {
@@ -70,6 +71,21 @@ TEST_F(KernelCompileTest, EveryKernelClassCompilesAfterItsParent) {
     EXPECT_TRUE(type->DescendsFrom(object));
   }
   EXPECT_TRUE(backend.recorded_message_box().shown().empty());
+
+  // The natives the boot binds are declared; subclasses share the inherited entries.
+  vm::TRTTI* sprite =
+      resource::MachineHost::ClassOf(player->world().root()->Find("classes.scr.Sprite"));
+  vm::TRTTI* character =
+      resource::MachineHost::ClassOf(player->world().root()->Find("classes.game.Char"));
+  ASSERT_TRUE(sprite && character);
+  for (const char* name : {"print", "getkey", "valueOf", "_n_setGenAttr"}) {
+    ASSERT_NE(object->FindMethod(name), nullptr) << name;
+    EXPECT_TRUE(object->FindMethod(name)->is_native()) << name;
+    EXPECT_EQ(character->FindMethod(name), object->FindMethod(name)) << name;
+  }
+  EXPECT_EQ(character->FindMethod("_n_drawDxSprite"), sprite->FindMethod("_n_drawDxSprite"));
+  ASSERT_NE(character->FindMethod("_changeAttr"), nullptr);
+  EXPECT_EQ(sprite->FindMethod("_changeAttr"), nullptr);
 }
 
 TEST_F(KernelCompileTest, SyntaxErrorInAKernelClassEndsTheBoot) {
