@@ -51,7 +51,7 @@ void StepRange(int64_t start, int64_t step, int64_t low, int64_t high, int64_t c
 // on a surface of `size`.
 void ValidSpan(int64_t start, int64_t length, int64_t size, int64_t& low, int64_t& high) {
   low = std::max<int64_t>(-start, 0) << 16;
-  high = std::min<int64_t>(size - start, length) << 16;
+  high = std::max<int64_t>(std::min<int64_t>(size - start, length), 0) << 16;
 }
 
 // Mirroring reads position p of [0, length << 16) at (length << 16) - 1 - p, whose whole part is

@@ -39,9 +39,9 @@ void ExpectSame(const Surface& actual, const Surface& expected, const std::strin
 
 const int32_t kPlaces[] = {INT_MIN, -40, -9, -3, 0, 2, 5, 14, 20, 22, 23, 30, INT_MAX};
 const Rect kSourceRects[] = {
-    {0, 0, 9, 7},    {2, 1, 7, 5},          {-2, -1, 5, 9}, {4, 3, 12, 10},
-    {8, 6, 9, 7},    {3, 3, 3, 5},          {5, 2, 1, 4},   {INT_MIN, INT_MIN, INT_MAX, INT_MAX},
-    {-100, 0, 4, 7}, {0, 0, 2147483647, 1},
+    {0, 0, 9, 7},    {2, 1, 7, 5},          {-2, -1, 5, 9},  {4, 3, 12, 10},
+    {8, 6, 9, 7},    {3, 3, 3, 5},          {5, 2, 1, 4},    {INT_MIN, INT_MIN, INT_MAX, INT_MAX},
+    {-100, 0, 4, 7}, {0, 0, 2147483647, 1}, {12, 9, 20, 15},
 };
 
 TEST(Blit, MatchesReferenceOverParameterGrid) {
