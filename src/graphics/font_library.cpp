@@ -194,11 +194,21 @@ int32_t FontLibrary::PixelSize(int32_t points) {
 
 namespace {
 
+// Cell metrics from the face's design units, rounded once: the character cell of a face whose
+// ascender and descender add up to its em is exactly the pixel size high, as Windows measures.
 int32_t Ascent(FT_Face face) {
-  return static_cast<int32_t>((face->size->metrics.ascender + 32) >> 6);
+  if (!FT_IS_SCALABLE(face)) return static_cast<int32_t>((face->size->metrics.ascender + 32) >> 6);
+  return static_cast<int32_t>(std::lround(static_cast<double>(face->ascender) *
+                                          face->size->metrics.y_ppem / face->units_per_EM));
 }
-int32_t Descent(FT_Face face) {
-  return static_cast<int32_t>((-face->size->metrics.descender + 32) >> 6);
+
+int32_t CellHeight(FT_Face face) {
+  if (!FT_IS_SCALABLE(face)) {
+    return static_cast<int32_t>(
+        (face->size->metrics.ascender - face->size->metrics.descender + 32) >> 6);
+  }
+  return static_cast<int32_t>(std::lround(static_cast<double>(face->ascender - face->descender) *
+                                          face->size->metrics.y_ppem / face->units_per_EM));
 }
 
 }  // namespace
@@ -213,7 +223,7 @@ Size FontLibrary::Measure(std::string_view text, const std::string& font_name, i
   for (char32_t c : platform::DecodeCp932(text)) {
     width += impl_->Render(face, pixel_size, style, FT_Get_Char_Index(face, c)).advance;
   }
-  return {Saturate(width), Ascent(face) + Descent(face)};
+  return {Saturate(width), CellHeight(face)};
 }
 
 void FontLibrary::Draw(Surface& surface, int32_t x, int32_t y, std::string_view text,

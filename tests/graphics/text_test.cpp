@@ -63,8 +63,8 @@ TEST_F(Text, ExtentOfThePinnedFace) {
     s.TextOut(0, 0, "", kPinned, c.points, c.style, 0);
     Size extent = s.TextExtent(c.text, c.points);
     EXPECT_EQ(extent.width, c.width) << c.name;
-    EXPECT_GE(extent.height, FontLibrary::PixelSize(c.points)) << c.name;
-    EXPECT_LE(extent.height, FontLibrary::PixelSize(c.points) + 4) << c.name;
+    // The face's ascender and descender add up to its em: the cell is the pixel size high.
+    EXPECT_EQ(extent.height, FontLibrary::PixelSize(c.points)) << c.name;
   }
   Surface s(4, 4);
   s.TextOut(0, 0, "", kPinned, 9, {}, 0);
