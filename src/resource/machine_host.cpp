@@ -65,7 +65,7 @@ class MachineClassCode : public ClassCode {
   }
   HostValue& ClassValue() override { return class_value_; }
   void FinaliseInstances() override { type_.FinaliseInstances(); }
-  // The collector belongs to the machine; until it sweeps pools there is nothing to do here.
+  // A collection sweeps every class's pool itself (vm::Collect with the host as its world).
   void SweepInstances() override {}
 
  private:
@@ -277,6 +277,22 @@ void MachineHost::DeclareGlobal(const std::string& name, bool present) {
 vm::TRTTI* MachineHost::FindClass(const std::string& name) {
   TResource* root = world_ ? world_->root() : nullptr;
   return root ? ClassOf(root->Find(name)) : nullptr;
+}
+
+void MachineHost::MarkRoots(vm::Machine&) {
+  if (world_ && world_->root()) world_->root()->MarkValues();
+}
+
+std::vector<vm::TRTTI*> MachineHost::Classes() {
+  class Collector : public TResourceIterator {
+   public:
+    void Visit(TResource& resource) override {
+      if (vm::TRTTI* type = ClassOf(&resource)) classes.push_back(type);
+    }
+    std::vector<vm::TRTTI*> classes;
+  } collector;
+  if (world_ && world_->root()) world_->root()->Accept(collector);
+  return collector.classes;
 }
 
 bool MachineHost::Compile(vm::TRTTI& type, TResource* resource, const std::string& source) {

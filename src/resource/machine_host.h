@@ -5,9 +5,11 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "compiler/compile_class.h"
 #include "resource/script_host.h"
+#include "vm/collector.h"
 #include "vm/machine.h"
 #include "vm/owned_record.h"
 
@@ -46,6 +48,7 @@ class MachineValue : public HostValue {
 class MachineHost : public ScriptHost,
                     public vm::GlobalTable,
                     public vm::ClassFinder,
+                    public vm::GcWorld,
                     public compiler::ResourceLookup {
  public:
   // Runs of 123456 instructions an evaluation may take before it is stopped as endless.
@@ -88,6 +91,11 @@ class MachineHost : public ScriptHost,
 
   // vm::ClassFinder: the class at a resource path, as source positions name it.
   vm::TRTTI* FindClass(const std::string& name) override;
+
+  // vm::GcWorld: the tree's script objects and global values are the roots; its classes, in
+  // visiting order, hold the objects a collection sweeps.
+  void MarkRoots(vm::Machine& machine) override;
+  std::vector<vm::TRTTI*> Classes() override;
 
   // compiler::ResourceLookup: `Find` on the root of the tree.
   compiler::TResolved Find(const std::string& path) override;

@@ -144,6 +144,8 @@ TEST_F(MachineHostTest, TestKernelCompilesThroughInit) {
   // Positions name the class by its resource path.
   EXPECT_EQ(move->code()->elements.front().Info, "classes.game.Char,112");
   EXPECT_EQ(host.FindClass("classes.game.Char"), character);
+  EXPECT_EQ(host.Classes(),
+            (std::vector<vm::TRTTI*>{character, object, Class("classes.lang.String"), sprite}));
   // "$last" was created in the global-value list while compiling.
   EXPECT_NE(world.user_globals()->FindChild("$last"), nullptr);
   EXPECT_EQ(move->code()->code[0x54 / 4 + 2], machine.OffsetOf(*host.GlobalRecord("$last")));
