@@ -1,11 +1,18 @@
 #include "graphics/pattern_list.h"
 
+#include "graphics/pattern_cache.h"
+
 namespace pelka::graphics {
 
 void TPatRects::UseColorKey(const TPatElem& element) {
   if (element.ColorKey == CurrentKey) return;
   Surface.SetColorKey(static_cast<Colour>(element.ColorKey));
   CurrentKey = element.ColorKey;
+}
+
+void TPatternList::AddPatternFile(TPatCache& cache, const std::string& file,
+                                  std::vector<std::string>& console_lines) {
+  sets_.push_back(&cache.MakeAllSpPats(file, console_lines));
 }
 
 TPatternList::Location TPatternList::Locate(int64_t n) const {

@@ -2,6 +2,7 @@
 // Character patterns: rectangles cut out of one loaded image (a pattern set), numbered over all
 // the sets in use in list order.
 #include <cstdint>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -9,6 +10,8 @@
 #include "graphics/surface.h"
 
 namespace pelka::graphics {
+
+class TPatCache;
 
 // One pattern: its rectangle on the set's surface (the frame lies one pixel outside it) and the
 // stored pixel value of the frame's top-left corner, its transparent colour.
@@ -54,6 +57,9 @@ class TPatternList {
   };
 
   void AddPatternSet(TPatRects* set) { sets_.push_back(set); }
+  // Appends the set of a bitmap file from the cache (MakeAllSpPats), cutting it when needed.
+  void AddPatternFile(TPatCache& cache, const std::string& file,
+                      std::vector<std::string>& console_lines);
   int32_t SetCount() const { return static_cast<int32_t>(sets_.size()); }
   TPatRects* SetAt(int32_t i) const { return sets_[i]; }
 

@@ -1,0 +1,153 @@
+#include "graphics/pattern_cache.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "graphics/bmp_decoder.h"
+#include "platform/file_system.h"
+
+namespace pelka::graphics {
+namespace {
+
+// A 24-bit bottom-up bitmap file of the surface.
+std::string Bmp24(const Surface& s) {
+  int32_t w = s.SurfaceWidth(), h = s.SurfaceHeight();
+  int32_t stride = (w * 3 + 3) / 4 * 4;
+  std::string pixels;
+  for (int32_t y = h - 1; y >= 0; --y) {
+    std::string line(stride, '\0');
+    for (int32_t x = 0; x < w; ++x) {
+      Colour c = s.RawPixel(x, y);
+      line[3 * x] = static_cast<char>((c >> 16) & 0xFF);
+      line[3 * x + 1] = static_cast<char>((c >> 8) & 0xFF);
+      line[3 * x + 2] = static_cast<char>(c & 0xFF);
+    }
+    pixels += line;
+  }
+  auto u32 = [](uint32_t v) {
+    return std::string{static_cast<char>(v), static_cast<char>(v >> 8), static_cast<char>(v >> 16),
+                       static_cast<char>(v >> 24)};
+  };
+  auto u16 = [](uint32_t v) {
+    return std::string{static_cast<char>(v), static_cast<char>(v >> 8)};
+  };
+  std::string header = "BM" + u32(54 + pixels.size()) + u32(0) + u32(54);
+  header += u32(40) + u32(w) + u32(h) + u16(1) + u16(24) + u32(0) + u32(pixels.size()) + u32(2835) +
+            u32(2835) + u32(0) + u32(0);
+  return header + pixels;
+}
+
+// A black picture with `count` red frames of 10 by 10 in a row.
+Surface Frames(int count) {
+  Surface s(12 * count + 4, 16);
+  for (int i = 0; i < count; ++i) {
+    int left = 2 + 12 * i;
+    s.FillRect({left, 2, left + 10, 12}, 0x0000FF);
+    s.FillRect({left + 1, 3, left + 9, 11}, 0);
+  }
+  return s;
+}
+
+class PatternCache : public testing::Test {
+ protected:
+  void SetUp() override {
+    char folder[] = "/tmp/pelka_pat_XXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    folder_ = folder;
+  }
+  void TearDown() override {
+    for (const std::string& name : written_)
+      std::remove((folder_ + "/" + name).c_str());
+    rmdir(folder_.c_str());
+  }
+  void Write(const std::string& name, const std::string& data, time_t stamp) {
+    std::string path = folder_ + "/" + name;
+    { std::ofstream(path, std::ios::binary) << data; }
+    timespec times[2] = {{stamp, 0}, {stamp, 0}};
+    ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+    written_.push_back(name);
+  }
+  std::string Inside(const std::string& name) {
+    return platform::FileSystem::ToInsidePath(folder_ + "/" + name);
+  }
+
+  std::string folder_;
+  std::vector<std::string> written_;
+  platform::FileSystem files_;
+};
+
+TEST_F(PatternCache, CutsOnceWhileTheStampStays) {
+  Write("chara.bmp", Bmp24(Frames(2)), 1000000);
+  TPatCache cache(files_);
+  std::vector<std::string> console;
+  TPatRects& set = cache.MakeAllSpPats(Inside("chara.bmp"), console);
+  EXPECT_EQ(set.Elements.size(), 2u);
+  EXPECT_EQ(set.Surface.SurfaceWidth(), 28);
+  EXPECT_EQ(set.CurrentKey, -2);
+  // The same stamp: the file is not read again, even though its contents changed.
+  Write("chara.bmp", Bmp24(Frames(3)), 1000000);
+  set.UseColorKey(set.Elements[0]);
+  EXPECT_EQ(&cache.MakeAllSpPats(Inside("CHARA.BMP"), console), &set);
+  EXPECT_EQ(set.Elements.size(), 2u);
+  EXPECT_EQ(set.CurrentKey, 0x0000FF);
+  // A new stamp: cut again, in the same set.
+  Write("chara.bmp", Bmp24(Frames(3)), 2000000);
+  EXPECT_EQ(&cache.MakeAllSpPats(Inside("chara.bmp"), console), &set);
+  EXPECT_EQ(set.Elements.size(), 3u);
+  EXPECT_EQ(set.CurrentKey, -2);
+  EXPECT_EQ(cache.size(), 1u);
+  EXPECT_TRUE(console.empty());
+}
+
+TEST_F(PatternCache, AddPatternFileNumbersAfterTheSetsBefore) {
+  Write("a.bmp", Bmp24(Frames(5)), 1000000);
+  Write("b.bmp", Bmp24(Frames(2)), 1000000);
+  TPatCache cache(files_);
+  TPatternList list;
+  std::vector<std::string> console;
+  list.AddPatternFile(cache, Inside("a.bmp"), console);
+  EXPECT_EQ(list.PatternCount(), 5);  // the next file's first pattern is number 5
+  list.AddPatternFile(cache, Inside("b.bmp"), console);
+  list.AddPatternFile(cache, Inside("A.bmp"), console);
+  EXPECT_EQ(list.PatternCount(), 12);
+  EXPECT_EQ(list.Locate(7).set, 2);
+  EXPECT_EQ(list.Lookup(7).set, list.Lookup(2).set);
+  EXPECT_EQ(cache.size(), 2u);
+}
+
+TEST_F(PatternCache, CuttingFailuresReachTheConsole) {
+  Surface broken = Frames(1);
+  broken.FillRect({0, 8, 28, 9}, 0x0000FF);  // a line from the frame to the right border
+  Write("broken.bmp", Bmp24(broken), 1000000);
+  TPatCache cache(files_);
+  std::vector<std::string> console;
+  TPatRects& set = cache.MakeAllSpPats(Inside("broken.bmp"), console);
+  EXPECT_EQ(console, (std::vector<std::string>{"fail to q"}));
+  EXPECT_EQ(set.Elements, (std::vector<TPatElem>{{1, 1, 16, 16, 0}}));
+}
+
+TEST_F(PatternCache, UnreadableFilesThrowAndLeaveNoEntry) {
+  Write("damaged.bmp", Bmp24(Frames(1)).substr(0, 60), 1000000);
+  TPatCache cache(files_);
+  std::vector<std::string> console;
+  EXPECT_THROW(cache.MakeAllSpPats(Inside("missing.bmp"), console), platform::FileError);
+  EXPECT_THROW(cache.MakeAllSpPats(Inside("damaged.bmp"), console), ImageError);
+  EXPECT_EQ(cache.size(), 0u);
+  // A file that breaks after it was cut keeps its last good set.
+  Write("chara.bmp", Bmp24(Frames(2)), 1000000);
+  TPatRects& set = cache.MakeAllSpPats(Inside("chara.bmp"), console);
+  Write("chara.bmp", "BM", 3000000);
+  EXPECT_THROW(cache.MakeAllSpPats(Inside("chara.bmp"), console), ImageError);
+  EXPECT_EQ(set.Elements.size(), 2u);
+  EXPECT_EQ(cache.size(), 1u);
+}
+
+}  // namespace
+}  // namespace pelka::graphics
