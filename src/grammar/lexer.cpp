@@ -91,7 +91,7 @@ class Matcher {
       }
       path_.push_back(uint32_t(at));
       at = next;
-      if (!forest && path_.size() - base >= kRememberAfter) {
+      if (!forest && path_.size() - base >= kRememberAfter && size_ < UINT32_MAX) {
         forest = std::make_unique<StepForest>(size_);
       }
     }

@@ -14,9 +14,11 @@ Parser::Parser(const TRuleNode& grammar, TLexList& tokens)
     : grammar_(grammar), tokens_(tokens), memo_(grammar.Children.size()) {}
 
 Parser::MemoEntry& Parser::Memo(const TRuleNode* rule, size_t pos) {
-  std::vector<MemoEntry>& row = memo_[rule->RuleIndex];
-  if (row.empty()) row.resize(tokens_.Count() + 1);
-  return row[pos];
+  auto& blocks = memo_[rule->RuleIndex];
+  if (blocks.empty()) blocks.resize(tokens_.Count() / kMemoBlock + 1);
+  std::unique_ptr<MemoEntry[]>& block = blocks[pos / kMemoBlock];
+  if (!block) block = std::make_unique<MemoEntry[]>(kMemoBlock);
+  return block[pos % kMemoBlock];
 }
 
 void Parser::Replay(const MemoEntry& entry) {

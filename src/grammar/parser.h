@@ -66,7 +66,9 @@ class Parser {
   bool too_deep_ = false;
   Result result_;
   std::vector<Frame> stack_;
-  std::vector<std::vector<MemoEntry>> memo_;
+  // Per rule, blocks of kMemoBlock positions, made when the rule is first tried in the block.
+  static constexpr size_t kMemoBlock = 64;
+  std::vector<std::vector<std::unique_ptr<MemoEntry[]>>> memo_;
   std::unordered_map<uint64_t, std::unique_ptr<TResultList>> stash_;
 };
 
