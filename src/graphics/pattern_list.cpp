@@ -21,6 +21,7 @@ TPatternList::Location TPatternList::Locate(int64_t n) const {
   for (size_t i = 0; i < sets_.size(); ++i) {
     int64_t count = static_cast<int64_t>(sets_[i]->Elements.size());
     if (n < before + count) {
+      if (i > 200 && report_) report_(std::to_string(i) + "??");
       return {static_cast<int32_t>(i), static_cast<int32_t>(n - before)};
     }
     before += count;

@@ -2,6 +2,7 @@
 // Character patterns: rectangles cut out of one loaded image (a pattern set), numbered over all
 // the sets in use in list order.
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -56,6 +57,9 @@ class TPatternList {
     const TPatElem* element = nullptr;
   };
 
+  // Where Locate reports a set index beyond 200 ("201??"): the player shows it in a message box.
+  void set_report(std::function<void(const std::string&)> report) { report_ = std::move(report); }
+
   void AddPatternSet(TPatRects* set) { sets_.push_back(set); }
   // Appends the set of a bitmap file from the cache (MakeAllSpPats), cutting it when needed.
   void AddPatternFile(TPatCache& cache, const std::string& file,
@@ -75,6 +79,7 @@ class TPatternList {
 
  private:
   std::vector<TPatRects*> sets_;
+  std::function<void(const std::string&)> report_;
 };
 
 }  // namespace pelka::graphics

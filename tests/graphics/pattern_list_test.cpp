@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace pelka::graphics {
@@ -70,6 +71,21 @@ TEST_F(PatternList, TheSameSetTwiceNumbersItTwice) {
   TPatternList::Found found = list_.Lookup(6);
   EXPECT_EQ(found.set, sets_[0].get());
   EXPECT_EQ(found.element, &sets_[0]->Elements[1]);
+}
+
+TEST(PatternList, ASetBeyondThe200thIsReported) {
+  std::vector<std::unique_ptr<TPatRects>> sets;
+  TPatternList list;
+  std::vector<std::string> reports;
+  list.set_report([&](const std::string& text) { reports.push_back(text); });
+  for (int i = 0; i < 202; ++i) {
+    sets.push_back(SetOf(1));
+    list.AddPatternSet(sets.back().get());
+  }
+  EXPECT_EQ(list.Locate(200).set, 200);
+  EXPECT_TRUE(reports.empty());
+  EXPECT_EQ(list.Locate(201).set, 201);
+  EXPECT_EQ(reports, (std::vector<std::string>{"201??"}));
 }
 
 TEST(PatternSet, UseColorKeySetsTheKeyOnlyWhenItChanges) {
