@@ -73,7 +73,7 @@ TEST_F(PatternList, TheSameSetTwiceNumbersItTwice) {
   EXPECT_EQ(found.element, &sets_[0]->Elements[1]);
 }
 
-TEST(PatternList, ASetBeyondThe200thIsReported) {
+TEST(PatternListReport, ASetBeyondThe200thIsReported) {
   std::vector<std::unique_ptr<TPatRects>> sets;
   TPatternList list;
   std::vector<std::string> reports;
