@@ -8,6 +8,7 @@
 
 #include "compiler/compiler_fixture.h"
 #include "grammar/parser.h"
+#include "grammar/reference_lexer.h"
 #include "grammar/reference_parser.h"
 
 namespace pelka::compiler {
@@ -140,8 +141,8 @@ TEST(BadInput, NestingBeyondTheParserLimitIsRejected) {
   EXPECT_TRUE(parsed.tokens->TooDeep);
 }
 
-// Mutated copies of a class, parsed by the engine and by a plain backtracking parser: the same
-// verdict, tree and error position every time.
+// Mutated copies of a class, cut and parsed by the engine and by a plain lexer and backtracking
+// parser: the same tokens, verdict, tree and error position every time.
 TEST(BadInput, MutatedClassSourcesMatchAPlainParser) {
   const std::string source = kClassSource;
   const char* pieces[] = {"(",
@@ -191,6 +192,14 @@ TEST(BadInput, MutatedClassSourcesMatchAPlainParser) {
     ExpectSound(text);
     ParsedClass fast = ParseClassSource(Language(), text);
     auto tokens = Language().Lex(text);
+    grammar::testing::ReferenceLexer plain_lexer(tokens->Source());
+    const auto plain_tokens = plain_lexer.Run(*Language().LexTree());
+    ASSERT_EQ(plain_tokens.size(), tokens->Count());
+    for (size_t i = 0; i < plain_tokens.size(); ++i) {
+      ASSERT_EQ(plain_tokens[i],
+                (grammar::testing::PlainToken{(*tokens)[i].Rule, (*tokens)[i].StartPos,
+                                              (*tokens)[i].EndPos}));
+    }
     tokens->RemoveKind("COMM");
     grammar::testing::ReferenceParser plain(*Language().GramTree(), *tokens);
     auto tree = plain.Run();
