@@ -184,7 +184,9 @@ TEST(SyntaxTree, HandlerGivesEachRuleItsClass) {
     ASSERT_NE(p.Instance, nullptr);
     EXPECT_EQ(std::string(p.Instance->ClassName()), std::string("G_") + name);
     auto again = p.Instance->NewInstance();
-    EXPECT_EQ(typeid(*again), typeid(*p.Instance));
+    const grammar::TResultList& made = *p.Instance;
+    const grammar::TResultList& remade = *again;
+    EXPECT_EQ(typeid(remade), typeid(made));
     EXPECT_STREQ(again->ClassName(), p.Instance->ClassName());
     EXPECT_NE(dynamic_cast<TResList*>(p.Instance.get()), nullptr);
   }
@@ -192,12 +194,14 @@ TEST(SyntaxTree, HandlerGivesEachRuleItsClass) {
     grammar::TResListGetter p;
     p.Name = other;
     CreateSyntaxNode(p);
-    EXPECT_EQ(typeid(*p.Instance), typeid(G_Err)) << other;
+    const grammar::TResultList& made = *p.Instance;
+    EXPECT_EQ(typeid(made), typeid(G_Err)) << other;
   }
   grammar::TResListGetter comment;
   comment.Name = "Comment";
   CreateSyntaxNode(comment);
-  EXPECT_EQ(typeid(*comment.Instance), typeid(TResList));
+  const grammar::TResultList& made = *comment.Instance;
+  EXPECT_EQ(typeid(made), typeid(TResList));
 }
 
 TEST(SyntaxTree, CommentNodeHoldsItsToken) {
