@@ -11,8 +11,17 @@ namespace pelka::compiler {
 
 using Node = grammar::TResultList;
 
-// Generates `node` by its class; returns the argument count for G_ArgList, 0 otherwise.
+// Generates `node` through its own Generate; returns the argument count for G_ArgList, 0
+// otherwise. Nesting deeper than the generator follows is a compile error.
 int Generate(const Node& node, TContext& context);
+
+// G_Sentence and G_Una stand for alternations: the chosen node is item 0.
+int GenerateFirst(const Node& node, TContext& context);
+// G_Err (groups and literal lines) shows "Error!? Usrsub.pas" and emits nothing; no node of a
+// tree the parser built generates a group through the group itself.
+int GenerateErr(const Node& node, TContext& context);
+// An element of a name chain generated on its own, which no tree the parser built does.
+int GenerateLValAlone(const Node& node, TContext& context);
 
 // Declarations and the class as a whole (generate_program.cpp).
 int GenerateProgram(const Node& node, TContext& context);

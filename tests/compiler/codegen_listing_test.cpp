@@ -125,5 +125,22 @@ TEST_F(GeneratedCode, MainBodies) {
   }
 }
 
+// A group generated on its own (no node of a parsed tree does this) shows its message and emits
+// nothing.
+TEST_F(GeneratedCode, GroupNodeShowsItsMessage) {
+  vm::TRTTI& type = MakeClass("t.T");
+  const std::string source = "x = 1;";
+  ParsedClass parsed = ParseClassSource(testing::Language(), source);
+  ASSERT_TRUE(parsed.tree);
+  const Node& statements = SubNode(*parsed.tree, 2);
+  EXPECT_STREQ(statements.ClassName(), "G_Err");
+  TContext context(type, "t.T", source, tree, &console);
+  EXPECT_EQ(Generate(statements, context), 0);
+  EXPECT_EQ(context.Writer->CodeSize(), 0);
+  ASSERT_EQ(console.lines.size(), 1u);
+  EXPECT_EQ(console.lines[0].text, "Error!? Usrsub.pas");
+  EXPECT_TRUE(console.lines[0].alert);
+}
+
 }  // namespace
 }  // namespace pelka::compiler
