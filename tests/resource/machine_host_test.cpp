@@ -90,8 +90,8 @@ class MachineHostTest : public ::testing::Test {
       " </classlist>"
       "</resourcelist>";
 
-  vm::Machine machine;
   testing::RecordingConsole console;
+  vm::Machine machine{&console};
   platform::FileSystem files;
   MachineHost host{machine};
   ResourceWorld world{console, &files, &host};
