@@ -45,6 +45,44 @@ inline int32_t WrapMul(int32_t a, int32_t b) {
   return static_cast<int32_t>(static_cast<uint32_t>(a) * static_cast<uint32_t>(b));
 }
 
+// A value record as one 64-bit word (tag in the low byte, payload in the high half), so that
+// copies and tag tests stay in registers.
+using Bits = uint64_t;
+inline Bits Load(const TValueRec* record) {
+  Bits bits;
+  std::memcpy(&bits, record, sizeof bits);
+  return bits;
+}
+inline void Store(TValueRec* record, Bits bits) {
+  std::memcpy(record, &bits, sizeof bits);
+}
+constexpr uint8_t TagOf(Bits bits) {
+  return static_cast<uint8_t>(bits);
+}
+constexpr uint32_t PayloadOf(Bits bits) {
+  return static_cast<uint32_t>(bits >> 32);
+}
+constexpr Bits MakeBits(uint8_t tag, uint32_t payload) {
+  return tag | (Bits{payload} << 32);
+}
+constexpr Bits kNullBits = MakeBits(kTagNull, 0);
+constexpr Bits kRealOne = MakeBits(kTagReal, 0x3f800000);  // 1.0f
+constexpr Bits kRealZero = MakeBits(kTagReal, 0);
+
+inline bool TruthBits(Bits bits) {
+  switch (TagOf(bits)) {
+    case kTagInt:
+      return PayloadOf(bits) != 0;
+    case kTagReal:
+      return (PayloadOf(bits) << 1) != 0;
+    case kTagObject:
+    case kTagHost:
+      return true;
+    default:
+      return false;
+  }
+}
+
 [[noreturn]] void Raise(const std::string& message) {
   throw platform::Error(message);
 }
@@ -55,6 +93,11 @@ std::string IndexName(uint32_t index) {
 
 }  // namespace
 
+// GCC would otherwise merge the handlers' identical tails into one shared dispatch, adding a jump
+// to every instruction and making all of them share one indirect branch.
+#if defined(__GNUC__) && !defined(__clang__)
+__attribute__((optimize("no-crossjumping", "no-gcse")))
+#endif
 void Execute(Machine& m, TProcess& p) {
   static void* const kTable[64] = {
       &&op_Pop,      &&op_Push,       &&op_PushString, &&op_PushThis,    &&op_SMember,
@@ -75,6 +118,7 @@ void Execute(Machine& m, TProcess& p) {
   std::byte* const base = m.base();
   HostTable& hosts = m.hosts();
   TValueRec* const low = p.stack_low();
+  TFrame* const first_frame = p.frames();
   TFrame* const frames_last = p.frames_end() - 1;
 
   uint32_t* ip = p.ip;
@@ -82,8 +126,12 @@ void Execute(Machine& m, TProcess& p) {
   TFrame* fr = p.frame;
   TValueRec* self = fr->receiver;
   TValueRec* locals = fr->locals;
-  int32_t this_members = fr->this_members;
   int32_t remaining = p.remaining;
+
+  // The class seen last by a call or a member lookup. Anything that leaves the interpreter may
+  // destroy classes, so SAVE forgets it.
+  uint32_t seen_handle = 0;
+  TRTTI* seen_class = nullptr;
 
   // What a call hands to `enter` or `native_call`.
   TFunction* callee;
@@ -92,7 +140,6 @@ void Execute(Machine& m, TProcess& p) {
   int32_t recv_members;
   uint32_t* next_ip;
   TRTTI* type;
-  TValueRec v;
 
 #define SAVE()               \
   do {                       \
@@ -101,21 +148,43 @@ void Execute(Machine& m, TProcess& p) {
     p.frame = fr;            \
     p.thisSlot = self;       \
     p.remaining = remaining; \
+    seen_handle = 0;         \
   } while (0)
-#define DISPATCH()                                            \
-  do {                                                        \
-    if (__builtin_expect(remaining <= 0, 0)) goto budget_out; \
-    --remaining;                                              \
-    goto* kTable[*ip & 63];                                   \
+// The unit is charged before the instruction runs; a slice that is used up stops in front of it.
+#define DISPATCH()                                             \
+  do {                                                         \
+    if (__builtin_expect(--remaining < 0, 0)) goto budget_out; \
+    goto* kTable[*ip & 63];                                    \
   } while (0)
 #define HEADER(id) (*reinterpret_cast<ObjectHeader*>(base + ((id)&kArenaMask)))
 #define RECORD(offset) (*reinterpret_cast<TValueRec*>(base + ((offset)&kArenaMask)))
 #define MEMBERS(id) reinterpret_cast<TValueRec*>(base + ((id)&kArenaMask) + kObjectHeaderBytes)
 #define OFFSET(record) static_cast<uint32_t>(reinterpret_cast<std::byte*>(record) - base)
-#define CLASS_OF(id) hosts.Get<TRTTI>(HEADER(id).Class)
+// The class of object `id` into `type` (none when its class word names no class).
+#define CLASS_OF(id)                           \
+  do {                                         \
+    const uint32_t handle_ = HEADER(id).Class; \
+    if (handle_ != seen_handle) {              \
+      seen_class = hosts.Get<TRTTI>(handle_);  \
+      seen_handle = handle_;                   \
+    }                                          \
+    type = seen_class;                         \
+  } while (0)
 #define RETAIN(value)                                                  \
   do {                                                                 \
     if ((value).tag == kTagObject) ++HEADER((value).payload).RefCount; \
+  } while (0)
+#define RETAIN_BITS(bits)                                              \
+  do {                                                                 \
+    if (TagOf(bits) == kTagObject) ++HEADER(PayloadOf(bits)).RefCount; \
+  } while (0)
+#define RELEASE_BITS(bits)                                                                \
+  do {                                                                                    \
+    const Bits released_ = (bits);                                                        \
+    if (TagOf(released_) == kTagObject && --HEADER(PayloadOf(released_)).RefCount <= 0) { \
+      SAVE();                                                                             \
+      detail::ReleaseSlow(m, PayloadOf(released_));                                       \
+    }                                                                                     \
   } while (0)
 #define RELEASE(value)                                                              \
   do {                                                                              \
@@ -139,7 +208,7 @@ void Execute(Machine& m, TProcess& p) {
   DISPATCH();
 
 op_Pop:
-  RELEASE(*sp);
+  RELEASE_BITS(Load(sp));
   ++sp;
   ip += 1;
   DISPATCH();
@@ -147,7 +216,7 @@ op_Pop:
 op_Push:
   PUSH_ROOM();
   --sp;
-  *sp = TValueRec{static_cast<uint8_t>(ip[1]), {}, ip[2]};
+  Store(sp, MakeBits(static_cast<uint8_t>(ip[1]), ip[2]));
   ip += 3;
   DISPATCH();
 
@@ -165,45 +234,49 @@ op_PushString : {
   DISPATCH();
 }
 
-op_PushThis:
+op_PushThis : {
   PUSH_ROOM();
+  const Bits x = Load(self);
   --sp;
-  *sp = *self;
-  RETAIN(*sp);
+  Store(sp, x);
+  RETAIN_BITS(x);
   ip += 1;
   DISPATCH();
+}
 
 op_SMember : {
-  v = *sp;
+  const TValueRec x = *sp;
   const uint32_t index = ip[1];
-  if (v.tag != kTagObject || !(type = CLASS_OF(v.payload))) {
+  if (x.tag == kTagObject) CLASS_OF(x.payload);
+  if (x.tag != kTagObject || !type) {
     SAVE();
-    Raise(MsgNotObjectMember(ToText(m, v), IndexName(index)));
+    Raise(MsgNotObjectMember(ToText(m, x), IndexName(index)));
   }
   if (index >= static_cast<uint32_t>(type->slot_members())) {
     SAVE();
     Raise(kMsgMemberRange + std::to_string(index));
   }
-  *sp = PointerValue((v.payload & kArenaMask) + kObjectHeaderBytes + 8 * index);
-  RELEASE(v);
+  *sp = PointerValue((x.payload & kArenaMask) + kObjectHeaderBytes + 8 * index);
+  RELEASE(x);
   ip += 2;
   DISPATCH();
 }
 
 op_DMember:
 op_DMemberV : {
-  v = *sp;
+  const TValueRec x = *sp;
   const auto id = static_cast<int32_t>(ip[1]);
-  if (v.tag != kTagObject || !(type = CLASS_OF(v.payload))) {
+  if (x.tag == kTagObject) CLASS_OF(x.payload);
+  if (x.tag != kTagObject || !type) {
     SAVE();
-    Raise(MsgNotObjectMember(ToText(m, v), m.names().NameOf(id)));
+    Raise(MsgNotObjectMember(ToText(m, x), m.names().NameOf(id)));
   }
   const int32_t index = type->member_names().FindId(id, reinterpret_cast<int32_t&>(ip[2]));
   if (index < 0 || index >= type->slot_members()) {
     SAVE();
     Raise(MsgUndefinedVariable(m.names().NameOf(id)));
   }
-  TValueRec* member = MEMBERS(v.payload) + index;
+  TValueRec* member = MEMBERS(x.payload) + index;
   if (*ip == Op_DMemberValPtr) {
     *sp = PointerValue(OFFSET(member));
     ip += 3;
@@ -212,32 +285,34 @@ op_DMemberV : {
     RETAIN(*sp);
     ip += 4;
   }
-  RELEASE(v);
+  RELEASE(x);
   DISPATCH();
 }
 
 op_Local:
   PUSH_ROOM();
   --sp;
-  *sp = PointerValue(OFFSET(locals - ip[1]));
+  Store(sp, MakeBits(kTagPointer, OFFSET(locals - ip[1])));
   ip += 2;
   DISPATCH();
 
-op_LocalV:
+op_LocalV : {
   PUSH_ROOM();
+  const Bits x = Load(locals - ip[1]);
   --sp;
-  *sp = *(locals - ip[1]);
-  RETAIN(*sp);
+  Store(sp, x);
+  RETAIN_BITS(x);
   ip += 3;
   DISPATCH();
+}
 
 op_Arg:
   PUSH_ROOM();
   --sp;
   if (ip[1] < static_cast<uint32_t>(fr->argc)) {
-    *sp = PointerValue(OFFSET(self - 1 - ip[1]));
+    Store(sp, MakeBits(kTagPointer, OFFSET(self - 1 - ip[1])));
   } else {
-    *sp = PointerValue(m.ScratchNull());
+    Store(sp, MakeBits(kTagPointer, m.ScratchNull()));
   }
   ip += 2;
   DISPATCH();
@@ -245,40 +320,48 @@ op_Arg:
 op_ArgV:
   PUSH_ROOM();
   --sp;
-  if (ip[1] < static_cast<uint32_t>(fr->argc)) {
-    *sp = *(self - 1 - ip[1]);
-    RETAIN(*sp);
+  if (__builtin_expect(ip[1] < static_cast<uint32_t>(fr->argc), 1)) {
+    const Bits x = Load(self - 1 - ip[1]);
+    Store(sp, x);
+    RETAIN_BITS(x);
   } else {
-    *sp = NullValue();
+    Store(sp, kNullBits);
   }
   ip += 3;
   DISPATCH();
 
 op_ThisMember:
-  if (__builtin_expect(ip[2] >= static_cast<uint32_t>(this_members), 0)) goto this_member_fault;
+  if (__builtin_expect(ip[2] >= static_cast<uint32_t>(fr->this_members), 0)) {
+    goto this_member_fault;
+  }
   PUSH_ROOM();
   --sp;
-  *sp = PointerValue((self->payload & kArenaMask) + kObjectHeaderBytes + 8 * ip[2]);
+  Store(sp, MakeBits(kTagPointer, (self->payload & kArenaMask) + kObjectHeaderBytes + 8 * ip[2]));
   ip += 3;
   DISPATCH();
 
-op_ThisMemberV:
-  if (__builtin_expect(ip[2] >= static_cast<uint32_t>(this_members), 0)) goto this_member_fault;
+op_ThisMemberV : {
+  if (__builtin_expect(ip[2] >= static_cast<uint32_t>(fr->this_members), 0)) {
+    goto this_member_fault;
+  }
   PUSH_ROOM();
+  const Bits x = Load(MEMBERS(self->payload) + ip[2]);
   --sp;
-  *sp = MEMBERS(self->payload)[ip[2]];
-  RETAIN(*sp);
+  Store(sp, x);
+  RETAIN_BITS(x);
   ip += 4;
   DISPATCH();
+}
 
 op_DCall : {
   argc = static_cast<int32_t>(ip[1]);
   recv = sp + argc;
-  v = *recv;
+  const TValueRec x = *recv;
   const auto id = static_cast<int32_t>(ip[2]);
-  if (v.tag != kTagObject || !(type = CLASS_OF(v.payload))) {
+  if (x.tag == kTagObject) CLASS_OF(x.payload);
+  if (x.tag != kTagObject || !type) {
     SAVE();
-    Raise(MsgNotObjectCall(ToText(m, v), m.names().NameOf(id)));
+    Raise(MsgNotObjectCall(ToText(m, x), m.names().NameOf(id)));
   }
   auto& hint = reinterpret_cast<int32_t&>(ip[3]);
   const std::vector<TFunction*>& methods = type->methods();
@@ -300,13 +383,14 @@ op_DCall : {
   goto enter;
 }
 
-op_SCall:
+op_SCall : {
   argc = static_cast<int32_t>(ip[1]);
   recv = sp + argc;
-  v = *recv;
-  if (v.tag != kTagObject || !(type = CLASS_OF(v.payload))) {
+  const TValueRec x = *recv;
+  if (x.tag == kTagObject) CLASS_OF(x.payload);
+  if (x.tag != kTagObject || !type) {
     SAVE();
-    Raise(MsgNotObjectCall(ToText(m, v), IndexName(ip[2])));
+    Raise(MsgNotObjectCall(ToText(m, x), IndexName(ip[2])));
   }
   callee = type->MethodAt(static_cast<int32_t>(ip[2]));
   if (!callee) {
@@ -317,9 +401,10 @@ op_SCall:
   next_ip = ip + 3;
   if (callee->is_native()) goto native_call;
   goto enter;
+}
 
 op_SuperCall:
-op_NativeCall:
+op_NativeCall : {
   argc = static_cast<int32_t>(ip[1]);
   recv = sp + argc;
   callee = hosts.Get<TFunction>(ip[2]);
@@ -329,10 +414,12 @@ op_NativeCall:
   }
   next_ip = ip + 3;
   if (callee->is_native()) goto native_call;
-  v = *recv;
-  type = v.tag == kTagObject ? CLASS_OF(v.payload) : nullptr;
+  const TValueRec x = *recv;
+  type = nullptr;
+  if (x.tag == kTagObject) CLASS_OF(x.payload);
   recv_members = type ? type->slot_members() : 0;
   goto enter;
+}
 
 op_Constructor : {
   argc = static_cast<int32_t>(ip[1]);
@@ -351,10 +438,10 @@ op_Constructor : {
   if (!callee) {
     // Without a constructor the new object is the result.
     while (sp < recv) {
-      v = *sp;
+      const TValueRec x = *sp;
       *sp = NullValue();
       ++sp;
-      RELEASE(v);
+      RELEASE(x);
     }
     ip = next_ip;
     DISPATCH();
@@ -382,12 +469,11 @@ enter : {
   callee_frame->this_members = recv_members;
   callee_frame->caller_point = p.point;
   for (int32_t i = 1; i <= count; ++i)
-    sp[-i] = NullValue();
+    Store(sp - i, kNullBits);
   sp -= count;
   fr = callee_frame;
   self = recv;
   locals = callee_frame->locals;
-  this_members = recv_members;
   ip = code->code.data();
   DISPATCH();
 }
@@ -399,9 +485,9 @@ native_call:
   static_cast<TNativeFunction*>(callee)->Invoke(recv, argc);
   ip = next_ip;
   for (int32_t i = 1; i <= argc; ++i) {
-    v = recv[-i];
-    recv[-i] = NullValue();
-    RELEASE(v);
+    const Bits x = Load(recv - i);
+    Store(recv - i, kNullBits);
+    RELEASE_BITS(x);
   }
   AFTER_CALL();
   DISPATCH();
@@ -460,14 +546,23 @@ arithmetic:
   AFTER_CALL();
   DISPATCH();
 
-#define COMPARE(relation)                                  \
-  if (sp[0].tag == kTagInt && sp[1].tag == kTagInt) {      \
-    const int32_t d = WrapSub(IntOf(sp[1]), IntOf(sp[0])); \
-    sp[1] = RealValue(d relation 0 ? 1.0f : 0.0f);         \
-    ++sp;                                                  \
-    ip += 1;                                               \
-    DISPATCH();                                            \
-  }                                                        \
+// Two integers: the relation of their wrapping difference. A JumpZero right after, as every
+// condition compiles, is taken here when the slice has a unit left for it; its popped real stays
+// in the record below the top as it would.
+#define COMPARE(relation)                                              \
+  if (sp[0].tag == kTagInt && sp[1].tag == kTagInt) {                  \
+    const bool holds = WrapSub(IntOf(sp[1]), IntOf(sp[0])) relation 0; \
+    Store(sp + 1, holds ? kRealOne : kRealZero);                       \
+    if (ip[1] == Op_JumpZero && remaining > 0) {                       \
+      --remaining;                                                     \
+      sp += 2;                                                         \
+      ip += holds ? 3 : 1 + static_cast<int32_t>(ip[2]) / 4;           \
+      DISPATCH();                                                      \
+    }                                                                  \
+    ++sp;                                                              \
+    ip += 1;                                                           \
+    DISPATCH();                                                        \
+  }                                                                    \
   goto comparison
 
 op_GT:
@@ -487,12 +582,12 @@ comparison : {
   SAVE();
   const bool holds = Holds(static_cast<Opcode>(*ip), Compare(m, sp[1], sp[0]));
   const TValueRec left = sp[1];
-  v = sp[0];
+  const TValueRec right = sp[0];
   sp[1] = RealValue(holds ? 1.0f : 0.0f);
   ++sp;
   ip += 1;
   RELEASE(left);
-  RELEASE(v);
+  RELEASE(right);
   DISPATCH();
 }
 
@@ -502,20 +597,22 @@ op_Nop:
 
 op_Is : {
   const TRTTI* of = hosts.Get<TRTTI>(ip[1]);
-  v = *sp;
-  type = v.tag == kTagObject ? CLASS_OF(v.payload) : nullptr;
+  const TValueRec x = *sp;
+  type = nullptr;
+  if (x.tag == kTagObject) CLASS_OF(x.payload);
   *sp = IntValue(type && of && type->DescendsFrom(of) ? 1 : 0);
   ip += 2;
-  RELEASE(v);
+  RELEASE(x);
   DISPATCH();
 }
 
-op_Not:
-  v = *sp;
-  *sp = IntValue(Truth(v) ? 0 : 1);
+op_Not : {
+  const TValueRec x = *sp;
+  *sp = IntValue(Truth(x) ? 0 : 1);
   ip += 1;
-  RELEASE(v);
+  RELEASE(x);
   DISPATCH();
+}
 
 op_Neg:
   *sp = Negate(*sp);
@@ -524,15 +621,15 @@ op_Neg:
 
 op_Subst : {
   if (__builtin_expect(sp[1].tag != kTagPointer, 0)) goto not_assignable;
-  TValueRec& target = RECORD(sp[1].payload);
-  const TValueRec old = target;
-  v = sp[0];
-  target = v;
-  sp[1] = v;
-  RETAIN(v);
+  TValueRec* target = &RECORD(sp[1].payload);
+  const Bits old = Load(target);
+  const Bits x = Load(sp);
+  Store(target, x);
+  Store(sp + 1, x);
+  RETAIN_BITS(x);
   ++sp;
   ip += 1;
-  RELEASE(old);
+  RELEASE_BITS(old);
   DISPATCH();
 }
 
@@ -555,8 +652,9 @@ op_SubSubst : {
 
 op_Deref:
   if (sp->tag == kTagPointer) {
-    *sp = RECORD(sp->payload);
-    RETAIN(*sp);
+    const Bits x = Load(&RECORD(sp->payload));
+    Store(sp, x);
+    RETAIN_BITS(x);
   }
   ip += 1;
   DISPATCH();
@@ -565,52 +663,55 @@ op_Jump:
   ip += static_cast<int32_t>(ip[1]) / 4;
   DISPATCH();
 
-op_JumpZero:
-  v = *sp;
+op_JumpZero : {
+  const Bits x = Load(sp);
   ++sp;
-  if (Truth(v)) {
+  if (TruthBits(x)) {
     ip += 2;
   } else {
     ip += static_cast<int32_t>(ip[1]) / 4;
   }
-  RELEASE(v);
+  RELEASE_BITS(x);
   DISPATCH();
+}
 
 op_Jump_And:
   if (!Truth(*sp)) {
     ip += static_cast<int32_t>(ip[1]) / 4;
     DISPATCH();
+  } else {
+    const TValueRec x = *sp;
+    ++sp;
+    ip += 2;
+    RELEASE(x);
+    DISPATCH();
   }
-  v = *sp;
-  ++sp;
-  ip += 2;
-  RELEASE(v);
-  DISPATCH();
 
 op_Jump_Or:
   if (Truth(*sp)) {
     ip += static_cast<int32_t>(ip[1]) / 4;
     DISPATCH();
+  } else {
+    const TValueRec x = *sp;
+    ++sp;
+    ip += 2;
+    RELEASE(x);
+    DISPATCH();
   }
-  v = *sp;
-  ++sp;
-  ip += 2;
-  RELEASE(v);
-  DISPATCH();
 
 op_Ret : {
-  const TValueRec result = *sp;
-  *sp = NullValue();
+  const Bits result = Load(sp);
+  Store(sp, kNullBits);
   for (TValueRec* record = sp + 1; record < self; ++record) {
-    v = *record;
-    *record = NullValue();
-    RELEASE(v);
+    const Bits x = Load(record);
+    Store(record, kNullBits);
+    RELEASE_BITS(x);
   }
-  v = *self;
-  *self = result;
+  const Bits old = Load(self);
+  Store(self, result);
   sp = self;
-  RELEASE(v);
-  if (fr == p.frames()) {
+  RELEASE_BITS(old);
+  if (fr == first_frame) {
     p.final_result = self;
     p.ip = ip;
     p.sp = sp;
@@ -625,21 +726,21 @@ op_Ret : {
   --fr;
   self = fr->receiver;
   locals = fr->locals;
-  this_members = fr->this_members;
   DISPATCH();
 }
 
 op_InitForIn : {
-  v = sp[0];
+  const TValueRec x = sp[0];
   const TRTTI* array = m.array_class();
-  type = v.tag == kTagObject ? CLASS_OF(v.payload) : nullptr;
+  type = nullptr;
+  if (x.tag == kTagObject) CLASS_OF(x.payload);
   if (!type || !array || !type->DescendsFrom(array)) {
     SAVE();
     Raise(MsgNotArray());
   }
   if (sp - 2 < low) goto stack_overflow;
   const int32_t member = m.array_cells_member();
-  sp[-1] = member >= 0 && member < type->slot_members() ? MEMBERS(v.payload)[member] : NullValue();
+  sp[-1] = member >= 0 && member < type->slot_members() ? MEMBERS(x.payload)[member] : NullValue();
   if (sp[-1].tag == kTagObject) sp[-1] = NullValue();
   sp[-2] = IntValue(0);
   sp -= 2;
@@ -663,13 +764,14 @@ op_DoForIn : {
   DISPATCH();
 }
 
-op_ClearForIn:
-  v = sp[2];
+op_ClearForIn : {
+  const TValueRec x = sp[2];
   sp[2] = NullValue();
   sp += 4;
   ip += 1;
-  RELEASE(v);
+  RELEASE(x);
   DISPATCH();
+}
 
 op_Point:
   p.point = SourcePoint{ip[1], ip[2], ip[3]};
@@ -706,6 +808,7 @@ halted_out:
   return;
 
 budget_out:
+  remaining = 0;
   SAVE();
   return;
 
