@@ -9,6 +9,7 @@
 #include "app/command_line.h"
 #include "app/console.h"
 #include "app/frame_loop.h"
+#include "app/root_driver.h"
 #include "app/splash.h"
 #include "platform/backend.h"
 #include "platform/file_system.h"
@@ -71,16 +72,16 @@ class Player : public FrameClient {
   services::TTimeAnalyzer& profiler() { return profiler_; }
 
   // FrameClient: what the frame loop drives.
-  bool HasRootProcess() override { return false; }
-  void SetDoDraw(bool) override {}
+  bool HasRootProcess() override { return root_driver_.HasRootProcess(); }
+  void SetDoDraw(bool draw) override { root_driver_.SetDoDraw(draw); }
   void ClearDisplayList() override {}
-  bool RunRootProcess(int) override { return false; }
+  bool RunRootProcess(int budget) override { return root_driver_.RunRootProcess(budget); }
   void FeedMusic() override {}
   void DrawScreen() override;
   void ServePageSwitch() override {}
   int HostBlocks() override { return 0; }
-  int ProcessStacks() override { return 0; }
-  int ArrayCells() override { return 0; }
+  int ProcessStacks() override { return static_cast<int>(machine_.counters().live_stacks); }
+  int ArrayCells() override { return static_cast<int>(machine_.counters().live_cells); }
   void ShowSplashAgain() override { splash_.ShowAgain(); }
 
  private:
@@ -110,6 +111,7 @@ class Player : public FrameClient {
   resource::MachineHost script_host_;
   resource::ResourceWorld world_;
   resource::KernelResources kernel_;
+  RootDriver root_driver_{machine_};
   std::vector<platform::Colour> offscreen_;
   bool quit_ = false;
   long running_passes_ = 0;

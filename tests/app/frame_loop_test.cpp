@@ -11,24 +11,13 @@
 #include "platform/cp932.h"
 #include "platform/error.h"
 #include "platform/headless/headless_backend.h"
+#include "test_clock.h"
 
 namespace pelka::app {
 namespace {
 
-class TestClock : public platform::Clock {
- public:
-  double NowMs() override { return now; }
-  uint32_t TickCount() override { return static_cast<uint32_t>(now); }
-  void Sleep(uint32_t ms) override { sleeps.push_back(ms); }
-  double now = 1000;
-  std::vector<uint32_t> sleeps;
-};
-
-class TestWindow : public platform::HeadlessWindow {
- public:
-  bool IsActive() override { return active; }
-  bool active = true;
-};
+using testing::TestClock;
+using testing::TestWindow;
 
 // Records what the loop asks of the world, in order.
 class RecordingClient : public FrameClient {
