@@ -244,6 +244,11 @@ int MachineHost::EvalStatements(const std::string& text) {
   return RunTopLevel(machine_, *type);
 }
 
+vm::TValueRec* MachineHost::EvalExpression(const std::string& text) {
+  EvalStatements("extends Object; $_tmp_valueOf=" + text + ";");
+  return GlobalRecord("$_tmp_valueOf");
+}
+
 std::unique_ptr<ClassCode> MachineHost::NewClassCode(TClassResource& resource) {
   return std::make_unique<MachineClassCode>(*this, resource);
 }

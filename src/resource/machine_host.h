@@ -83,6 +83,9 @@ class MachineHost : public ScriptHost,
   // instance until it halts: 0, 1 when it did not compile, 2 when a run-time error ended it (or
   // it did not halt within kMaxEvaluationRuns runs).
   int EvalStatements(const std::string& text) override;
+  // The value of the expression `text`: the record of the global "$_tmp_valueOf", where it stays
+  // until the next evaluation (a text that does not compile or run leaves what was there).
+  vm::TValueRec* EvalExpression(const std::string& text);
   std::unique_ptr<ClassCode> NewClassCode(TClassResource& resource) override;
 
   // vm::GlobalTable.

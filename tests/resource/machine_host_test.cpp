@@ -207,6 +207,28 @@ TEST_F(MachineHostTest, DISABLED_GlobalValuesAssignTheirInitialValueThroughInit)
   EXPECT_EQ(host.QuotedIntOrString(*cell), "12");
 }
 
+TEST_F(MachineHostTest, EvalExpressionLeavesItsValueInTheTemporaryGlobal) {
+  WriteTestKernel();
+  Load(kTestKernel);
+  world.root()->Init();
+  struct Case {
+    const char* text;
+    const char* value;
+  };
+  for (const Case& c : {Case{"7 / 2", "3.5"}, Case{"6 / 3", "2"}, Case{"$missing", "null"},
+                        Case{"1 == 1.0", "1"}}) {
+    vm::TValueRec* value = host.EvalExpression(c.text);
+    ASSERT_NE(value, nullptr) << c.text;
+    EXPECT_EQ(vm::ToText(machine, *value), c.value) << c.text;
+    EXPECT_EQ(value, host.GlobalRecord("$_tmp_valueOf"));
+  }
+  // A text that does not compile reports and leaves the last value.
+  host.EvalExpression("40 + 2");
+  const size_t alerts = Alerts().size();
+  EXPECT_EQ(vm::ToText(machine, *host.EvalExpression("40 +")), "42");
+  EXPECT_EQ(Alerts().size(), alerts + 1);
+}
+
 TEST_F(MachineHostTest, DeclareGlobalAddsAndRemovesInThePageList) {
   Load(
       "<resourcelist name=\"kernel\"><resourcelist name=\"usrglobal\"></resourcelist>"
