@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "peer_timing.h"
 #include "vm/code_encoding.h"
 #include "vm/function.h"
 #include "vm/machine.h"
@@ -29,17 +30,10 @@
 namespace {
 
 using namespace pelka::vm;
-using Clock = std::chrono::steady_clock;
-
-double Seconds(Clock::time_point since) {
-  return std::chrono::duration<double>(Clock::now() - since).count();
-}
-
-double Median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  const size_t n = values.size();
-  return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-}
+using pelka::bench::Clock;
+using pelka::bench::Median;
+using pelka::bench::Peer;
+using pelka::bench::Seconds;
 
 // A few lines of assembly with forward and backward jumps.
 class Assembler {
@@ -163,39 +157,6 @@ class Bench {
   ObjectId object_ = 0;
 };
 
-std::string Trimmed(std::string text) {
-  while (!text.empty() && (text.back() == '\n' || text.back() == ' '))
-    text.pop_back();
-  return text;
-}
-
-// What a shell command prints; empty when it fails.
-std::string Output(const std::string& command) {
-  FILE* pipe = popen(command.c_str(), "r");
-  if (!pipe) return {};
-  std::string text;
-  char buffer[256];
-  while (size_t n = std::fread(buffer, 1, sizeof buffer, pipe))
-    text.append(buffer, n);
-  return pclose(pipe) == 0 ? Trimmed(text) : std::string();
-}
-
-struct Peer {
-  std::string name;
-  std::string binary;  // empty when not installed
-  std::string extension;
-};
-
-// The real binaries, not shell shims, which add their own start-up to every run.
-std::vector<Peer> FindPeers() {
-  std::vector<Peer> peers{{"lua", Output("command -v lua5.4 2>/dev/null"), ".lua"},
-                          {"python", "", ".py"}};
-  if (!Output("command -v python3 2>/dev/null").empty()) {
-    peers[1].binary = Output("python3 -c 'import sys; print(sys.executable)' 2>/dev/null");
-  }
-  return peers;
-}
-
 struct Workload {
   const char* name;
   const char* unit;  // what one iteration is
@@ -211,16 +172,7 @@ struct Workload {
 double PeerSeconds(const Peer& peer, const Workload& w, int reps) {
   const std::string script =
       std::string(PELKA_SOURCE_DIR) + "/bench/peers/" + w.name + peer.extension;
-  const Clock::time_point start = Clock::now();
-  const std::string printed =
-      Output("'" + peer.binary + "' '" + script + "' " + std::to_string(reps));
-  const double seconds = Seconds(start);
-  if (printed != std::to_string(w.peer_checksum * reps)) {
-    std::fprintf(stderr, "bench_interp: %s %s printed \"%s\"\n", peer.name.c_str(), w.name,
-                 printed.c_str());
-    std::exit(1);
-  }
-  return seconds;
+  return pelka::bench::PeerSeconds(peer, script, reps, w.peer_checksum * reps);
 }
 
 }  // namespace
@@ -246,7 +198,7 @@ int main(int argc, char** argv) {
       {"loop", "round", "loop", 10000000, 1, 78760, 19999999, {8, 2}},
       {"fib", "call", "fib27", 635621, 20, 196418, 196418, {100, 40}},
   };
-  std::vector<Peer> peers = peers_wanted ? FindPeers() : std::vector<Peer>{};
+  std::vector<Peer> peers = peers_wanted ? pelka::bench::FindPeers() : std::vector<Peer>{};
   for (const Peer& peer : peers) {
     if (peer.binary.empty()) std::printf("%s: not installed, skipped\n", peer.name.c_str());
   }

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "app/player.h"
+#include "resource/kernel_natives.h"
 
 namespace pelka::app {
 
@@ -66,6 +67,7 @@ void Player::BootKernel() {
   // Every class compiles once its parent has; a failure ends the boot.
   world_.root()->Init();
   console_.Write("Setting Native Interfaces..");
+  resource::BindKernelNatives(machine_, world_);
   console_.Write("Ready");
 }
 

@@ -188,7 +188,9 @@ std::unique_ptr<HostValue> MachineHost::NewValue() {
 }
 
 bool MachineHost::HoldsObject(const HostValue& value) const {
-  return AsMachine(value).record().tag == vm::kTagObject;
+  const vm::TValueRec& record = AsMachine(value).record();
+  return record.tag == vm::kTagObject && machine_.ObjectFromId(record.payload) != 0 &&
+         machine_.ClassOf(record.payload) != nullptr;
 }
 
 void MachineHost::SetResourceRef(HostValue& value, TResource& resource) {

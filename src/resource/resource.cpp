@@ -19,13 +19,23 @@ TResource::TResource(ResourceWorld& world, const TSGML& element)
 TResource::TResource(ResourceWorld& world) : world_(world) {}
 
 TResource::~TResource() {
-  DestroyScriptObject();
+  // A destructor must not throw: a fault of the script side is reported and the resource goes.
+  try {
+    DestroyScriptObject();
+  } catch (const std::exception& error) {
+    world_.console().Write(error.what());
+  }
   world_.Forget(this);
 }
 
 void TResource::DestroyScriptObject() {
   ScriptHost* host = world_.host();
-  if (!host || !value_ || !host->HoldsObject(*value_)) return;
+  if (!host || !value_) return;
+  if (!host->HoldsObject(*value_)) {
+    // What is held is no live object (its class may be gone already): nothing to release.
+    host->Forget(*value_);
+    return;
+  }
   TResource* argument = world_.Global("$_1");
   HostValue* cell = argument ? argument->ValueCell() : nullptr;
   if (cell) {

@@ -43,6 +43,7 @@ class ScriptHost {
 
   // A new null value record.
   virtual std::unique_ptr<HostValue> NewValue() = 0;
+  // True when the value holds a live object (one whose slot and class still exist).
   virtual bool HoldsObject(const HostValue& value) const = 0;
   // Stores a host reference to `resource`, releasing what was there.
   virtual void SetResourceRef(HostValue& value, TResource& resource) = 0;

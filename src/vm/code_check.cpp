@@ -24,8 +24,8 @@ struct Effect {
   int32_t change;
 };
 
+// Only calls read their operand: the Op_Halt ending a block may be its last word.
 Effect EffectOf(const uint32_t* at) {
-  const auto count = static_cast<int32_t>(at[1]);
   switch (at[0]) {
     case Op_Pop:
       return {1, -1};
@@ -52,8 +52,10 @@ Effect EffectOf(const uint32_t* at) {
     case Op_SCall:
     case Op_SuperCall:
     case Op_NativeCall:
-    case Op_Constructor:
+    case Op_Constructor: {
+      const auto count = static_cast<int32_t>(at[1]);
       return {count + 1, -count};
+    }
     case Op_JumpZero:
       return {1, -1};
     case Op_Jump_And:

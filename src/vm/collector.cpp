@@ -44,7 +44,7 @@ void MarkValue(Machine& machine, const TValueRec& v) {
 }
 
 void MarkObject(Machine& machine, ObjectId o) {
-  std::vector<ObjectId> pending;
+  std::vector<ObjectId>& pending = machine.mark_pending;
   const auto reach = [&](ObjectId id) {
     ObjectHeader& header = machine.HeaderOf(id);
     if (header.Mark > 0) {
@@ -52,24 +52,33 @@ void MarkObject(Machine& machine, ObjectId o) {
       return;
     }
     header.Mark = 1;
-    TRTTI* type = machine.ClassOf(id);
-    int32_t hint = -1;
-    if (type && type->MethodById(kNameGcMark, hint)) {
-      RunOnce(machine, id, machine.names().NameOf(kNameGcMark));
-    }
     pending.push_back(id);
   };
   reach(o);
-  while (!pending.empty()) {
-    const ObjectId id = pending.back();
-    pending.pop_back();
-    const TRTTI* type = machine.ClassOf(id);
-    const int32_t members = type ? type->slot_members() : 0;
-    for (int32_t i = 0; i < members; ++i) {
-      const TValueRec member = machine.MembersOf(id)[i];
-      if (member.tag == kTagObject) reach(member.payload);
+  if (machine.Marking) return;
+  machine.Marking = true;
+  try {
+    while (!pending.empty()) {
+      const ObjectId id = pending.back();
+      pending.pop_back();
+      TRTTI* type = machine.ClassOf(id);
+      int32_t hint = -1;
+      if (type && type->MethodById(kNameGcMark, hint)) {
+        RunOnce(machine, id, machine.names().NameOf(kNameGcMark));
+        type = machine.ClassOf(id);
+      }
+      const int32_t members = type ? type->slot_members() : 0;
+      for (int32_t i = 0; i < members; ++i) {
+        const TValueRec member = machine.MembersOf(id)[i];
+        if (member.tag == kTagObject) reach(member.payload);
+      }
     }
+  } catch (...) {
+    pending.clear();
+    machine.Marking = false;
+    throw;
   }
+  machine.Marking = false;
 }
 
 void SweepObject(Machine& machine, GcWorld& world, ObjectId o) {

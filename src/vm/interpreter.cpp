@@ -462,6 +462,7 @@ enter : {
   TFrame* callee_frame = fr + 1;
   callee_frame->function = function;
   callee_frame->code = code;
+  callee_frame->owner = function->handle();
   callee_frame->ret = next_ip;
   callee_frame->receiver = recv;
   callee_frame->locals = sp - 1;
@@ -481,6 +482,9 @@ enter : {
 native_call:
   sp = recv;
   SAVE();
+  // The arguments count as the process's until the native returns: a native that raises kills
+  // the process, and the kill releases them with the rest of the stack.
+  p.sp = recv - argc;
   p.ip = next_ip;
   static_cast<TNativeFunction*>(callee)->Invoke(recv, argc);
   ip = next_ip;

@@ -8,6 +8,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "vm/host_table.h"
 #include "vm/names.h"
@@ -157,6 +158,14 @@ class Machine {
   bool Preempted = false;
   // Set during the collector's check pass.
   bool CheckMode = false;
+  // Set while the collector marks through objects, the only time gc_mark methods run. A mark
+  // made at any other time would survive into the next collection and keep it from marking
+  // through the object, so the marking natives do nothing outside it.
+  bool Marking = false;
+  // Objects reached but not yet marked through. Nested marks (a gc_mark method marking through
+  // a native) only add to it, so that the outermost mark runs the gc_mark processes one after
+  // the other instead of nesting them as deep as the structure goes.
+  std::vector<ObjectId> mark_pending;
 
   // Runs an object's destructor before finalisation releases its members; set by the
   // interpreter. Without it finalisation runs no destructor.

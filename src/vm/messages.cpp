@@ -94,4 +94,8 @@ std::string MsgMethodUndefined(const std::string& name) {
   return head + name + tail;
 }
 
+std::string MsgListIndex(int32_t index) {
+  return "List index out of bounds (" + std::to_string(index) + ")";
+}
+
 }  // namespace pelka::vm

@@ -52,5 +52,11 @@ inline constexpr const char* kMsgMemberRange = "member index out of range: ";
 inline constexpr const char* kMsgUnknownOperand = "code names a class or function that is gone";
 inline constexpr const char* kMsgBadInstructionAt = "invalid instruction";
 inline constexpr const char* kMsgNoStringClass = "classes.lang.String is not loaded";
+// "List index out of bounds (" + index + ")": an array native was given a cell that is not there.
+std::string MsgListIndex(int32_t index);
+// An array native whose first argument is no live cell list (a freed array, a forged value).
+inline constexpr const char* kMsgNotCellList = "not the cell list of an array: ";
+// A process whose class or function was thrown away since it last ran.
+inline constexpr const char* kMsgProcessCodeGone = "the code this process runs is gone";
 
 }  // namespace pelka::vm

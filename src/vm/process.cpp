@@ -31,6 +31,21 @@ void ReportError(TProcess& process, const std::string& message) {
   Kill(process);
 }
 
+// Every frame's function (or class, for top-level code) still exists with the code the frame
+// runs.
+bool CodeAlive(TProcess& process) {
+  const HostTable& hosts = process.machine().hosts();
+  for (TFrame* frame = process.frames(); frame <= process.frame; ++frame) {
+    if (frame->function) {
+      if (hosts.Get<TFunction>(frame->owner) != frame->function) return false;
+    } else {
+      TRTTI* type = hosts.Get<TRTTI>(frame->owner);
+      if (!type || type->mutable_class_code() != frame->code) return false;
+    }
+  }
+  return true;
+}
+
 }  // namespace
 
 TProcess::TProcess(Machine& machine) : machine_(machine) {
@@ -92,6 +107,7 @@ TProcess* CreateProcess(Machine& machine, const TValueRec& object, const std::st
   TFrame& frame = process->frames_[0];
   frame.function = function;
   frame.code = code;
+  frame.owner = function ? function->handle() : type->handle();
   frame.ret = nullptr;
   frame.receiver = receiver;
   frame.locals = top - 1;
@@ -110,6 +126,12 @@ TProcess* CreateProcess(Machine& machine, const TValueRec& object, const std::st
 void Run(TProcess& process, int32_t budget) {
   if (!process.frame || process.halted || process.running) return;
   Machine& machine = process.machine();
+  if (!CodeAlive(process)) {
+    if (machine.console()) machine.console()->Write(kMsgProcessCodeGone, nullptr, true);
+    process.result_code = 2;
+    Kill(process);
+    return;
+  }
   TProcess* previous = machine.CurrentProcess;
   machine.CurrentProcess = &process;
   process.suspended = false;

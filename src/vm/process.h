@@ -41,12 +41,16 @@ struct SourcePoint {
 struct TFrame {
   TNormalFunction* function;  // none for a class's top-level code
   TCompiledInfo* code;        // the code the frame runs
-  uint32_t* ret;              // the instruction after the call; none in the first frame
-  TValueRec* receiver;        // the receiver record; the result replaces it
-  TValueRec* locals;          // local 0; local n is locals[-n]
-  int32_t argc;               // arguments the caller passed
-  int32_t this_members;       // members in the receiver's slot; 0 when it is no object
-  SourcePoint caller_point;   // the caller's source position
+  // Host handle of the function, or of the class whose top-level code runs: a process can
+  // outlive the class it runs (an evaluation's temporary class, a page's classes), and its code
+  // is gone once this names nothing.
+  uint32_t owner;
+  uint32_t* ret;             // the instruction after the call; none in the first frame
+  TValueRec* receiver;       // the receiver record; the result replaces it
+  TValueRec* locals;         // local 0; local n is locals[-n]
+  int32_t argc;              // arguments the caller passed
+  int32_t this_members;      // members in the receiver's slot; 0 when it is no object
+  SourcePoint caller_point;  // the caller's source position
 };
 
 // Source positions of a process's frames, innermost first.
@@ -112,7 +116,7 @@ TProcess* CreateProcess(Machine& machine, const TValueRec& object, const std::st
 
 // Executes up to `budget` instructions in slices of at most StepBudget. A runtime error is
 // reported on the console with the trace and an alert, gives result code 2 and kills the process;
-// it never reaches the caller.
+// it never reaches the caller. A process whose code is gone is killed the same way, unrun.
 void Run(TProcess& process, int32_t budget);
 // Ends the current slice after the current instruction; the next run resumes after it.
 void Suspend(TProcess& process);

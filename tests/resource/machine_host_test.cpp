@@ -175,9 +175,7 @@ TEST_F(MachineHostTest, GeneratorErrorFailsInit) {
   EXPECT_TRUE(Class("classes.lang.String")->failed());
 }
 
-// Disabled while the code verifier reads the word after the final Op_Halt of a block (one past
-// its end); enable once it stops at Op_Halt.
-TEST_F(MachineHostTest, DISABLED_EvalStatementsCompilesAndRuns) {
+TEST_F(MachineHostTest, EvalStatementsCompilesAndRuns) {
   WriteTestKernel();
   Load(kTestKernel);
   world.root()->Init();
@@ -195,9 +193,7 @@ TEST_F(MachineHostTest, DISABLED_EvalStatementsCompilesAndRuns) {
   EXPECT_EQ(Alerts().back(), Cp("native関数が実装されていません")) << Alerts().back();
 }
 
-// Disabled while the code verifier reads the word after the final Op_Halt of a block (one past
-// its end); enable once it stops at Op_Halt.
-TEST_F(MachineHostTest, DISABLED_GlobalValuesAssignTheirInitialValueThroughInit) {
+TEST_F(MachineHostTest, GlobalValuesAssignTheirInitialValueThroughInit) {
   Load(
       "<resourcelist name=\"kernel\"><resourcelist name=\"usrglobal\">"
       "<globalvalue name=\"$hp\" value=\"12\"/></resourcelist></resourcelist>");
@@ -227,6 +223,37 @@ TEST_F(MachineHostTest, EvalExpressionLeavesItsValueInTheTemporaryGlobal) {
   const size_t alerts = Alerts().size();
   EXPECT_EQ(vm::ToText(machine, *host.EvalExpression("40 +")), "42");
   EXPECT_EQ(Alerts().size(), alerts + 1);
+}
+
+TEST_F(MachineHostTest, ScriptObjectThatOutlivedItsClassIsDroppedQuietly) {
+  WriteFile("Object.pelka", "// the root\r\n");
+  WriteFile("Wrapper.pelka",
+            "constructor create(r) { res = r; }\r\n"
+            "function onDestroy() { $destroyed = 1; }\r\n");
+  Load(
+      "<resourcelist name=\"kernel\"><resourcelist name=\"usrglobal\"></resourcelist>"
+      "<classlist name=\"classes\"><classlist name=\"lang\">"
+      "<class name=\"Object\" src=\"Object.pelka\"/>"
+      "<class name=\"BuiltInResource\" src=\"Wrapper.pelka\"/></classlist></classlist>"
+      "<resourcelist name=\"a\"><resourcelist name=\"b\"></resourcelist></resourcelist>"
+      "</resourcelist>");
+  ASSERT_TRUE(world.root()->Init());
+  TResource* b = world.root()->Find("a.b");
+  ASSERT_TRUE(host.HoldsObject(*b->ScriptObject()));
+
+  // While its class lives, the object is told it goes.
+  world.root()->Find("a")->RemoveChild(b);
+  EXPECT_EQ(vm::ToText(machine, *host.GlobalRecord("$destroyed")), "1");
+
+  // Once the class is gone, its objects are no more: the resource only forgets its own.
+  TResource* a = world.root()->Find("a");
+  ASSERT_TRUE(host.HoldsObject(*a->ScriptObject()));
+  host.EvalStatements("$destroyed = 0;");
+  TResource* lang = world.root()->Find("classes.lang");
+  lang->RemoveChild(lang->FindChild("BuiltInResource"));
+  EXPECT_NO_THROW(world.root()->RemoveChild(a));
+  EXPECT_EQ(vm::ToText(machine, *host.GlobalRecord("$destroyed")), "0");
+  EXPECT_TRUE(Alerts().empty()) << Alerts().front();
 }
 
 TEST_F(MachineHostTest, DeclareGlobalAddsAndRemovesInThePageList) {

@@ -1,0 +1,76 @@
+#pragma once
+// Timing the peers of the interpreter benchmarks: Lua 5.4 and Python 3 run bench/peers/<workload>
+// as whole processes, and the printed checksum is checked. A peer's start-up is measured by the
+// same script with a repetition count of 0 and subtracted by the caller.
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace pelka::bench {
+
+using Clock = std::chrono::steady_clock;
+
+inline double Seconds(Clock::time_point since) {
+  return std::chrono::duration<double>(Clock::now() - since).count();
+}
+
+inline double Median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  const size_t n = values.size();
+  return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+inline std::string Trimmed(std::string text) {
+  while (!text.empty() && (text.back() == '\n' || text.back() == ' '))
+    text.pop_back();
+  return text;
+}
+
+// What a shell command prints; empty when it fails.
+inline std::string Output(const std::string& command) {
+  FILE* pipe = popen(command.c_str(), "r");
+  if (!pipe) return {};
+  std::string text;
+  char buffer[256];
+  while (size_t n = std::fread(buffer, 1, sizeof buffer, pipe))
+    text.append(buffer, n);
+  return pclose(pipe) == 0 ? Trimmed(text) : std::string();
+}
+
+struct Peer {
+  std::string name;
+  std::string binary;  // empty when not installed
+  std::string extension;
+};
+
+// The real binaries, not shell shims, which add their own start-up to every run.
+inline std::vector<Peer> FindPeers() {
+  std::vector<Peer> peers{{"lua", Output("command -v lua5.4 2>/dev/null"), ".lua"},
+                          {"python", "", ".py"}};
+  if (!Output("command -v python3 2>/dev/null").empty()) {
+    peers[1].binary = Output("python3 -c 'import sys; print(sys.executable)' 2>/dev/null");
+  }
+  return peers;
+}
+
+// Seconds of one peer process running `script` with `argument`; exits the program when the peer
+// does not print `expected`.
+inline double PeerSeconds(const Peer& peer, const std::string& script, int64_t argument,
+                          int64_t expected) {
+  const Clock::time_point start = Clock::now();
+  const std::string printed =
+      Output("'" + peer.binary + "' '" + script + "' " + std::to_string(argument));
+  const double seconds = Seconds(start);
+  if (printed != std::to_string(expected)) {
+    std::fprintf(stderr, "%s %s printed \"%s\", not %lld\n", peer.name.c_str(), script.c_str(),
+                 printed.c_str(), static_cast<long long>(expected));
+    std::exit(1);
+  }
+  return seconds;
+}
+
+}  // namespace pelka::bench

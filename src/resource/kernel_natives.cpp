@@ -1,0 +1,69 @@
+#include "resource/kernel_natives.h"
+
+#include <utility>
+
+#include "compiler/math_natives.h"
+#include "compiler/string_natives.h"
+#include "platform/error.h"
+#include "resource/machine_host.h"
+#include "resource/messages.h"
+#include "resource/object_resource_natives.h"
+#include "resource/resource.h"
+#include "resource/resource_world.h"
+#include "vm/array_natives.h"
+#include "vm/machine.h"
+#include "vm/object_natives.h"
+#include "vm/process_natives.h"
+#include "vm/rtti.h"
+
+namespace pelka::resource {
+namespace {
+
+constexpr const char* kArrayClass = "classes.lang.Array";
+constexpr const char* kStringClass = "classes.lang.String";
+constexpr const char* kArrayCellsMember = "_x";
+
+vm::TRTTI& KernelClass(ResourceWorld& world, const std::string& name) {
+  TResource* found = world.root() ? world.root()->Find(name) : nullptr;
+  vm::TRTTI* type = name.empty() || name[0] == '$' ? nullptr : MachineHost::ClassOf(found);
+  if (!type) throw platform::Error(name + MsgNotFoundSuffix());
+  return *type;
+}
+
+// Arrays keep their cells in the member "_x"; a kernel Array without it cannot hold any.
+void SetArrayClass(vm::Machine& machine, ResourceWorld& world) {
+  vm::TRTTI& array = KernelClass(world, kArrayClass);
+  const int32_t id = machine.names().Find(kArrayCellsMember);
+  int32_t hint = -1;
+  const int32_t member = id < 0 ? -1 : array.MemberIndex(id, hint);
+  if (member < 0) {
+    throw platform::Error(std::string(kArrayClass) + "." + kArrayCellsMember + MsgNotFoundSuffix());
+  }
+  machine.set_array_class(&array, member);
+  machine.set_string_class(&KernelClass(world, kStringClass));
+}
+
+}  // namespace
+
+void BindNativeByClassName(ResourceWorld& world, const std::string& class_name,
+                           const std::string& name, vm::HostFunction body) {
+  KernelClass(world, class_name).BindNative(name, std::move(body), world.console());
+}
+
+void BindNativeTable(ResourceWorld& world, const vm::NativeTable& table) {
+  for (const vm::NativeEntry& entry : table)
+    BindNativeByClassName(world, entry.class_name, entry.name, entry.body);
+}
+
+void BindKernelNatives(vm::Machine& machine, ResourceWorld& world) {
+  BindNativeTable(world, vm::ArrayNatives(machine));
+  SetArrayClass(machine, world);
+  BindNativeTable(world, vm::ObjectNatives(machine));
+  BindNativeTable(world, compiler::MathNatives(machine));
+  BindNativeTable(world, ObjectResourceNatives(world));
+  BindNativeTable(world, vm::InspectNatives(machine));
+  BindNativeTable(world, compiler::StringNatives(machine));
+  BindNativeTable(world, vm::ProcessNatives(machine));
+}
+
+}  // namespace pelka::resource

@@ -1,0 +1,98 @@
+// "Setting Native Interfaces..": the boot binds every native of the core classes without a
+// message box, and the machine knows the kernel's string and array classes afterwards.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/player.h"
+#include "compiler/math_natives.h"
+#include "compiler/string_natives.h"
+#include "platform/file_system.h"
+#include "platform/headless/headless_backend.h"
+#include "resource/machine_host.h"
+#include "resource/object_resource_natives.h"
+#include "vm/array_natives.h"
+#include "vm/function.h"
+#include "vm/object_natives.h"
+#include "vm/process_natives.h"
+#include "vm/rtti.h"
+#include "vm/value_ops.h"
+
+namespace pelka::app {
+namespace {
+
+class KernelNativesBootTest : public ::testing::Test {
+ protected:
+  KernelNativesBootTest() {
+    Options options;
+    options.headless = true;
+    options.frames = 0;
+    player = std::make_unique<Player>(backend, console, options,
+                                      platform::FileSystem::ToInsidePath(PELKA_BINARY_DIR));
+  }
+  vm::TRTTI* Class(const std::string& name) {
+    return resource::MachineHost::ClassOf(player->world().root()->Find(name));
+  }
+  vm::TNativeFunction* Native(const std::string& class_name, const std::string& name) {
+    vm::TRTTI* type = Class(class_name);
+    vm::TFunction* function = type ? type->FindMethod(name) : nullptr;
+    return function && function->is_native() ? static_cast<vm::TNativeFunction*>(function)
+                                             : nullptr;
+  }
+
+  platform::HeadlessBackend backend;
+  AppConsole console{backend.message_box()};
+  std::unique_ptr<Player> player;
+};
+
+TEST_F(KernelNativesBootTest, EveryCoreNativeIsBoundWithoutAMessageBox) {
+  ASSERT_EQ(player->Run(), kExitNormal);
+  EXPECT_TRUE(backend.recorded_message_box().shown().empty());
+  vm::Machine& machine = player->machine();
+  std::vector<vm::NativeTable> tables = {
+      vm::ArrayNatives(machine),      vm::ObjectNatives(machine),
+      compiler::MathNatives(machine), resource::ObjectResourceNatives(player->world()),
+      vm::InspectNatives(machine),    compiler::StringNatives(machine),
+      vm::ProcessNatives(machine),
+  };
+  size_t count = 0;
+  for (const vm::NativeTable& table : tables) {
+    for (const vm::NativeEntry& entry : table) {
+      SCOPED_TRACE(entry.class_name + " " + entry.name);
+      vm::TNativeFunction* native = Native(entry.class_name, entry.name);
+      ASSERT_NE(native, nullptr);
+      EXPECT_TRUE(native->bound());
+      ++count;
+    }
+  }
+  EXPECT_EQ(count, 9u + 17u + 8u + 2u + 2u + 8u + 7u);
+  // Key hold counters and generators bind their own natives.
+  for (const char* unbound : {"getkey", "_n_setGenAttr"}) {
+    ASSERT_NE(Native("classes.lang.Object", unbound), nullptr) << unbound;
+    EXPECT_FALSE(Native("classes.lang.Object", unbound)->bound()) << unbound;
+  }
+
+  vm::TRTTI* array = Class("classes.lang.Array");
+  ASSERT_NE(array, nullptr);
+  EXPECT_EQ(machine.array_class(), array);
+  EXPECT_EQ(machine.array_cells_member(), array->IndexOfMember("_x"));
+  EXPECT_EQ(machine.string_class(), Class("classes.lang.String"));
+}
+
+TEST_F(KernelNativesBootTest, ScriptsUseArraysAndStringsAfterTheBoot) {
+  ASSERT_EQ(player->Run(), kExitNormal);
+  resource::ScriptHost* host = player->world().host();
+  ASSERT_EQ(
+      host->EvalStatements("extends Object;\r\n$list = new Array(); $list.add(\"a\"); "
+                           "$list.add(2); $text = \"\"; for ($e in $list) $text = $text + $e;"),
+      0);
+  vm::TValueRec* text = vm::GlobalValueRef(player->machine(), "$text");
+  ASSERT_NE(text, nullptr);
+  EXPECT_EQ(vm::ToText(player->machine(), *text), "a2");
+  EXPECT_TRUE(backend.recorded_message_box().shown().empty());
+}
+
+}  // namespace
+}  // namespace pelka::app
