@@ -2,8 +2,13 @@
 // environment, brings up the kernel and opens the start page.
 #include <cstdio>
 
+#include "app/messages.h"
 #include "app/player.h"
+#include "resource/file_fingerprint.h"
+#include "resource/generator_natives.h"
 #include "resource/kernel_natives.h"
+#include "resource/project_manager_natives.h"
+#include "resource/system_natives.h"
 
 namespace pelka::app {
 
@@ -27,8 +32,14 @@ void Player::OnPaint() {
   PrepareEnvironment();
   PrepareScreen();
   StartSystem();
-  backend_.window().SetCaption("Pelka System");
-  console_.SetCaption("Pelka System");
+  const std::string caption = Caption();
+  backend_.window().SetCaption(caption);
+  console_.SetCaption(caption);
+}
+
+std::string Player::Caption() {
+  const std::string caption = project_.getParam("title") + project_.getParam("version");
+  return caption.empty() ? "Pelka System" : caption;
 }
 
 void Player::PrepareEnvironment() {
@@ -37,6 +48,8 @@ void Player::PrepareEnvironment() {
   files_.set_current_folder(boot_.program_dir);
   boot_.page_not_ready = true;
   if (boot_.usr_dir.empty()) boot_.usr_dir = boot_.program_dir + "\\Usr";
+  cookies_.LoadCookies(files_, boot_.program_dir);
+  project_.recent_pages().loadRecentPages(cookies_, files_, boot_.program_dir);
 }
 
 void Player::PrepareScreen() {
@@ -48,9 +61,22 @@ void Player::PrepareScreen() {
 void Player::StartSystem() {
   boot_.booting = true;
   BootKernel();
-  boot_.page_to_open = "index.cmml";
+  boot_.page_to_open = pages_.chooseStartPage(boot_.usr_dir);
   boot_.booting = false;
   boot_.booted = true;
+  OpenCommand();
+}
+
+void Player::OpenCommand() {
+  if (frame_loop_.debugger_stopped()) {
+    console_.Write(messages::StopDebuggerFirst(), nullptr, true);
+    return;
+  }
+  // With no page named, a file dialog would ask for one; the player has none, which is the same
+  // as cancelling it.
+  const std::string page = std::move(boot_.page_to_open);
+  boot_.page_to_open.clear();
+  if (!page.empty()) pages_.openPageFile(page);
 }
 
 void Player::BootKernel() {
@@ -67,7 +93,13 @@ void Player::BootKernel() {
   // Every class compiles once its parent has; a failure ends the boot.
   world_.root()->Init();
   console_.Write("Setting Native Interfaces..");
-  resource::BindKernelNatives(machine_, world_);
+  resource::BindKernelNatives(
+      machine_, world_,
+      {resource::ProjectManagerNatives(project_), resource::SystemNatives(*this)});
+  machine_.RootProcess = nullptr;
+  resource::BindNativeTable(world_, resource::GenerateNatives(world_));
+  // The fingerprint of the kernel alone: nothing else is in the tree yet.
+  boot_.kernel_id = resource::SubtreeFingerprint(world_, *world_.root(), &boot_.kernel_files);
   console_.Write("Ready");
 }
 

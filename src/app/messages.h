@@ -16,4 +16,11 @@ inline const std::string& AutoRun() {
   return text;
 }
 
+// The open command waits while the debugger holds execution.
+inline const std::string& StopDebuggerFirst() {
+  static const std::string text =
+      platform::Utf8ToCp932("先にデバッグウィンドウの「停止」を押してください");
+  return text;
+}
+
 }  // namespace pelka::app::messages

@@ -15,11 +15,17 @@ Player::Player(platform::Backend& backend, AppConsole& console, const Options& o
       frame_loop_(backend.clock(), backend.window(), profiler_, console, *this),
       machine_(&console),
       script_host_(machine_),
-      world_(console, &files_, &script_host_, &profiler_) {
+      world_(console, &files_, &script_host_, &profiler_),
+      project_(world_, backend.clock()),
+      pages_(world_, script_host_, project_, cookies_, *this) {
   script_host_.Attach(world_);
   boot_.program_dir = std::move(program_dir);
   boot_.usr_dir = std::move(usr_dir);
   console_.SetWriteHook([this] { OnConsoleWrite(); });
+}
+
+Player::~Player() {
+  pages_.stopGame();
 }
 
 int Player::Run() {

@@ -16,8 +16,12 @@
 #include "platform/pixels.h"
 #include "resource/kernel_resources.h"
 #include "resource/machine_host.h"
+#include "resource/page_shell.h"
+#include "resource/pages.h"
+#include "resource/project_manager.h"
 #include "resource/resource_world.h"
 #include "services/time_analyzer.h"
+#include "storage/cookies.h"
 #include "vm/machine.h"
 
 namespace pelka::app {
@@ -38,10 +42,12 @@ struct BootState {
   std::string page_to_open;
   // The game's project folder: <system folder>\Usr or the folder given on the command line.
   std::string usr_dir;
-  int32_t kernel_id = 0;
+  // The kernel's fingerprint, and the files it was computed from (the debugger's code list).
+  uint32_t kernel_id = 0;
+  std::vector<std::string> kernel_files;
 };
 
-class Player : public FrameClient {
+class Player : public FrameClient, public resource::PageShell {
  public:
   static constexpr int kScreenWidth = 560;
   static constexpr int kScreenHeight = 384;
@@ -51,6 +57,8 @@ class Player : public FrameClient {
   // (empty: <system folder>\Usr).
   Player(platform::Backend& backend, AppConsole& console, const Options& options,
          std::string program_dir, std::string usr_dir = {});
+  // Stops the game first: its processes hold objects of the tree's classes.
+  ~Player() override;
 
   // Runs until the window closes, the game ends the program or the frame limit is reached.
   int Run();
@@ -78,11 +86,28 @@ class Player : public FrameClient {
   bool RunRootProcess(int budget) override { return root_driver_.RunRootProcess(budget); }
   void FeedMusic() override {}
   void DrawScreen() override;
-  void ServePageSwitch() override {}
+  void ServePageSwitch() override { project_.processRequest(); }
   int HostBlocks() override { return 0; }
   int ProcessStacks() override { return static_cast<int>(machine_.counters().live_stacks); }
   int ArrayCells() override { return static_cast<int>(machine_.counters().live_cells); }
   void ShowSplashAgain() override { splash_.ShowAgain(); }
+
+  // resource::PageShell: what pages ask of the player. The busy indicator, the sound, the
+  // patterns, the screen's design mode, the sequencer timer and the debugger are not there yet.
+  void SetBusy(bool) override {}
+  void SetPageNotReady(bool not_ready) override { boot_.page_not_ready = not_ready; }
+  void StopSound() override {}
+  void RebuildPatterns() override {}
+  void SetScreenDesignMode(bool) override {}
+  void StartSequencerTimer() override {}
+  void PageStarted() override { frame_loop_.set_error_stop(false); }
+  void RefreshDebugger() override {}
+  // Ends the run after the current pass of the main loop, as closing the window does.
+  void CloseMainWindow() override { quit_ = true; }
+
+  storage::Cookies& cookies() { return cookies_; }
+  resource::TPrjManager& project() { return project_; }
+  resource::TPages& pages() { return pages_; }
 
  private:
   void PumpEvents();
@@ -97,6 +122,10 @@ class Player : public FrameClient {
   void PrepareScreen();
   void StartSystem();
   void BootKernel();
+  // The splash window's open command, used to open the start page.
+  void OpenCommand();
+  // The project's title followed by its version, or the system's name.
+  std::string Caption();
 
   platform::Backend& backend_;
   AppConsole& console_;
@@ -111,6 +140,9 @@ class Player : public FrameClient {
   resource::MachineHost script_host_;
   resource::ResourceWorld world_;
   resource::KernelResources kernel_;
+  storage::Cookies cookies_;
+  resource::TPrjManager project_;
+  resource::TPages pages_;
   RootDriver root_driver_{machine_};
   std::vector<platform::Colour> offscreen_;
   bool quit_ = false;

@@ -5,6 +5,9 @@
 #include "compiler/math_natives.h"
 #include "compiler/string_natives.h"
 #include "platform/error.h"
+#include "resource/cmml_natives.h"
+#include "resource/custom_resource_natives.h"
+#include "resource/generator_natives.h"
 #include "resource/machine_host.h"
 #include "resource/messages.h"
 #include "resource/object_resource_natives.h"
@@ -22,6 +25,17 @@ namespace {
 constexpr const char* kArrayClass = "classes.lang.Array";
 constexpr const char* kStringClass = "classes.lang.String";
 constexpr const char* kArrayCellsMember = "_x";
+constexpr const char* kObjectClass = "classes.lang.Object";
+constexpr const char* kCharClass = "classes.game.Char";
+
+// The entries of `table` for one class.
+vm::NativeTable OfClass(const vm::NativeTable& table, const std::string& class_name) {
+  vm::NativeTable entries;
+  for (const vm::NativeEntry& entry : table) {
+    if (entry.class_name == class_name) entries.push_back(entry);
+  }
+  return entries;
+}
 
 vm::TRTTI& KernelClass(ResourceWorld& world, const std::string& name) {
   TResource* found = world.root() ? world.root()->Find(name) : nullptr;
@@ -55,15 +69,23 @@ void BindNativeTable(ResourceWorld& world, const vm::NativeTable& table) {
     BindNativeByClassName(world, entry.class_name, entry.name, entry.body);
 }
 
-void BindKernelNatives(vm::Machine& machine, ResourceWorld& world) {
+void BindKernelNatives(vm::Machine& machine, ResourceWorld& world, const PlayerNatives& player) {
+  const vm::NativeTable generator_attributes = GeneratorAttrNatives();
   BindNativeTable(world, vm::ArrayNatives(machine));
   SetArrayClass(machine, world);
   BindNativeTable(world, vm::ObjectNatives(machine));
   BindNativeTable(world, compiler::MathNatives(machine));
   BindNativeTable(world, ObjectResourceNatives(world));
   BindNativeTable(world, vm::InspectNatives(machine));
+  BindNativeTable(world, OfClass(generator_attributes, kObjectClass));
   BindNativeTable(world, compiler::StringNatives(machine));
   BindNativeTable(world, vm::ProcessNatives(machine));
+  BindNativeTable(world, OfClass(generator_attributes, kCharClass));
+  BindNativeTable(world, player.project);
+  BindNativeTable(world, CMMLNatives(world));
+  BindNativeTable(world, CustomResourceNatives(world));
+  BindNativeTable(world, BuiltInResourceNatives(world));
+  BindNativeTable(world, player.system);
 }
 
 }  // namespace pelka::resource

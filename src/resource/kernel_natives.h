@@ -22,10 +22,19 @@ void BindNativeByClassName(ResourceWorld& world, const std::string& class_name,
 // Binds every entry of `table`, in order.
 void BindNativeTable(ResourceWorld& world, const vm::NativeTable& table);
 
-// Binds the natives of classes.lang.Array, Object, String and Process in the boot's order, and
-// between the Array and the Object natives gives the machine classes.lang.Array with the index
-// of its member "_x" (and classes.lang.String). The kernel must be compiled. getkey,
-// _n_setGenAttr and Char's _changeAttr belong to the key and generator natives.
-void BindKernelNatives(vm::Machine& machine, ResourceWorld& world);
+// Natives whose bodies reach the player's own objects; the boot hands them in.
+struct PlayerNatives {
+  vm::NativeTable project;  // Page and ProjectManager
+  vm::NativeTable system;   // System
+};
+
+// Binds the kernel's natives in the boot's order: Array; then the machine learns
+// classes.lang.Array with the index of its member "_x" (and classes.lang.String); Object (core,
+// arithmetic, resources, inspection, generator attributes), String, Process, Char, Page and
+// ProjectManager, CMML, CustomResource, BuiltInResource, System. The kernel must be compiled.
+// getkey and the natives of screen, sound, storage, input and ranking come with their subsystems;
+// Boot's generate is bound on its own, after the others.
+void BindKernelNatives(vm::Machine& machine, ResourceWorld& world,
+                       const PlayerNatives& player = {});
 
 }  // namespace pelka::resource

@@ -24,4 +24,24 @@ const std::string& MsgBadTagNameSuffix() {
   return text;
 }
 
+std::string MsgGeneratorClassMissing(const std::string& class_name) {
+  static const std::string before = platform::Utf8ToCp932("クラス");
+  static const std::string after =
+      platform::Utf8ToCp932("はありません。オブジェクトの作成を中止します");
+  return before + class_name + after;
+}
+
+std::string MsgGeneratorClassMissingFor(const std::string& name, const std::string& class_name) {
+  static const std::string between = platform::Utf8ToCp932("のクラス");
+  static const std::string after =
+      platform::Utf8ToCp932("はありません。オブジェクトの作成を中止します");
+  return name + between + class_name + after;
+}
+
+std::string MsgGeneratorClassNotCompiled(const std::string& class_name) {
+  static const std::string after =
+      platform::Utf8ToCp932("はコンパイルされていないので、オブジェクトを生成できません");
+  return class_name + after;
+}
+
 }  // namespace pelka::resource

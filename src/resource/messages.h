@@ -12,6 +12,18 @@ const std::string& MsgCircularReference();
 const std::string& MsgNotFoundSuffix();
 // Suffix after a tag name: "は不正なタグ名です" (is not a valid tag name).
 const std::string& MsgBadTagNameSuffix();
+// "クラス" + name + "はありません。オブジェクトの作成を中止します": a generator's class is missing.
+std::string MsgGeneratorClassMissing(const std::string& class_name);
+// name + "のクラス" + class + "はありません。オブジェクトの作成を中止します": the same, while a
+// page generates all its objects.
+std::string MsgGeneratorClassMissingFor(const std::string& name, const std::string& class_name);
+// class + "はコンパイルされていないので、オブジェクトを生成できません".
+std::string MsgGeneratorClassNotCompiled(const std::string& class_name);
+
+// A generator native given something else than a generator.
+inline constexpr const char* kMsgInvalidGenerator = "invalid generator at chattr";
+// The multi-statement evaluator's note of a failed run, followed by the failure's number.
+inline constexpr const char* kMsgEvaluationFailedAt = "pnt4";
 
 // The markup reader's own texts.
 inline constexpr const char* kMsgTagError = "Tag Error";

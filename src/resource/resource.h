@@ -92,10 +92,11 @@ class TResource {
   // Custom resources make their own script-side object.
   void SetScriptObject(std::unique_ptr<HostValue> object) { value_ = std::move(object); }
   HostValue* script_value() { return value_.get(); }
-
- private:
+  // Runs the object's onDestroy and releases it. A kind whose object still needs the kind's own
+  // parts in onDestroy calls this first thing in its destructor.
   void DestroyScriptObject();
 
+ private:
   ResourceWorld& world_;
   std::string name_;
   std::string src_;

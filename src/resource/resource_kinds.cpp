@@ -6,6 +6,8 @@
 #include "platform/paths.h"
 #include "resource/class_resource.h"
 #include "resource/cpattern.h"
+#include "resource/custom_resource.h"
+#include "resource/generator.h"
 #include "resource/global_value.h"
 #include "resource/messages.h"
 #include "resource/resource_list.h"
@@ -70,9 +72,7 @@ std::unique_ptr<TResource> CreateCustom(ResourceWorld& world, const TSGML& eleme
     world.console().Write(tag + MsgBadTagNameSuffix(), nullptr, true);
     return nullptr;
   }
-  if (!world.custom_resource_maker()) {
-    throw platform::Error(tag + ": custom resources are not available");
-  }
+  if (!world.custom_resource_maker()) return std::make_unique<TCustomResource>(world, element);
   return world.custom_resource_maker()(world, element, *cls);
 }
 
@@ -105,6 +105,7 @@ std::unique_ptr<TResource> CreateResource(ResourceWorld& world, const TSGML& ele
   if (tag == "globalvalue") return std::make_unique<TGlobalValue>(world, element);
   if (tag == "link") return LoadLinkedFile(world, element.GetAttr("src"));
   if (tag == "param") return std::make_unique<TfParam>(world, element);
+  if (tag == "generator") return std::make_unique<TGenerator>(world, element);
   if (tag == "cpattern") return std::make_unique<TCPat>(world, element);
   return CreateCustom(world, element);
 }

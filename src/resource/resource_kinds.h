@@ -17,8 +17,8 @@ inline constexpr int kMaxResourceDepth = 256;
 // Resource files larger than this are refused rather than read into memory.
 inline constexpr size_t kMaxResourceFileSize = 16 * 1024 * 1024;
 
-// The resource that `element` describes: a list, class, global value, parameter, character
-// pattern, the content of a linked file, or a custom resource when a class
+// The resource that `element` describes: a list, class, global value, parameter, generator,
+// character pattern, the content of a linked file, or a custom resource when a class
 // "classes.customres." + tag exists. Any other tag is reported ("...は不正なタグ名です") and makes
 // nothing.
 std::unique_ptr<TResource> CreateResource(ResourceWorld& world, const TSGML& element);

@@ -23,7 +23,8 @@ namespace pelka::resource {
 
 class TResourceList;
 
-// Makes a custom resource from its element and the class "classes.customres." + tag.
+// Makes a custom resource from its element and the class "classes.customres." + tag, in place of
+// the TCustomResource that is made when no maker is set.
 using CustomResourceMaker =
     std::function<std::unique_ptr<TResource>(ResourceWorld&, const TSGML&, TClassResource&)>;
 

@@ -61,4 +61,10 @@ std::string TagValue(std::string_view text) {
   return EncodeTagText(EncodeTagText(text));
 }
 
+std::string EncodeAttrValue(std::string_view text) {
+  std::string once = EncodeTagText(text);
+  if (DecodeTagText(DecodeTagText(once)) == text) return once;
+  return EncodeTagText(once);
+}
+
 }  // namespace pelka::resource

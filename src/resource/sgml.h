@@ -56,4 +56,9 @@ std::string DecodeTagText(std::string_view text);
 // value twice. Text without % " < > is written as it is.
 std::string TagValue(std::string_view text);
 
+// An attribute value as generators and custom resources write it: EncodeTagText, unless the text
+// holds one of the codes itself ("%22"), which the reader's second decoding would turn into the
+// character; such a text is encoded twice.
+std::string EncodeAttrValue(std::string_view text);
+
 }  // namespace pelka::resource

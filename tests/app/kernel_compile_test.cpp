@@ -57,8 +57,11 @@ class KernelCompileTest : public ::testing::Test {
 
 TEST_F(KernelCompileTest, EveryKernelClassCompilesAfterItsParent) {
   ASSERT_EQ(Run(PELKA_BINARY_DIR), kExitNormal);
+  // The kernel's classes only: a page's own classes compile as their copies in the project.
   ClassCollector collector;
-  player->world().root()->Accept(collector);
+  resource::TResource* kernel_classes = player->world().root()->Find("classes");
+  ASSERT_NE(kernel_classes, nullptr);
+  kernel_classes->Accept(collector);
   ASSERT_GT(collector.classes.size(), 20u);
   vm::TRTTI* object = resource::MachineHost::ClassOf(player->world().root()->Find("Object"));
   ASSERT_NE(object, nullptr);

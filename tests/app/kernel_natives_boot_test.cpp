@@ -11,8 +11,13 @@
 #include "compiler/string_natives.h"
 #include "platform/file_system.h"
 #include "platform/headless/headless_backend.h"
+#include "resource/cmml_natives.h"
+#include "resource/custom_resource_natives.h"
+#include "resource/generator_natives.h"
 #include "resource/machine_host.h"
 #include "resource/object_resource_natives.h"
+#include "resource/project_manager_natives.h"
+#include "resource/system_natives.h"
 #include "vm/array_natives.h"
 #include "vm/function.h"
 #include "vm/object_natives.h"
@@ -51,11 +56,22 @@ TEST_F(KernelNativesBootTest, EveryCoreNativeIsBoundWithoutAMessageBox) {
   ASSERT_EQ(player->Run(), kExitNormal);
   EXPECT_TRUE(backend.recorded_message_box().shown().empty());
   vm::Machine& machine = player->machine();
+  resource::ResourceWorld& world = player->world();
   std::vector<vm::NativeTable> tables = {
-      vm::ArrayNatives(machine),      vm::ObjectNatives(machine),
-      compiler::MathNatives(machine), resource::ObjectResourceNatives(player->world()),
-      vm::InspectNatives(machine),    compiler::StringNatives(machine),
+      vm::ArrayNatives(machine),
+      vm::ObjectNatives(machine),
+      compiler::MathNatives(machine),
+      resource::ObjectResourceNatives(world),
+      vm::InspectNatives(machine),
+      resource::GeneratorAttrNatives(),
+      compiler::StringNatives(machine),
       vm::ProcessNatives(machine),
+      resource::ProjectManagerNatives(player->project()),
+      resource::CMMLNatives(world),
+      resource::CustomResourceNatives(world),
+      resource::BuiltInResourceNatives(world),
+      resource::SystemNatives(*player),
+      resource::GenerateNatives(world),
   };
   size_t count = 0;
   for (const vm::NativeTable& table : tables) {
@@ -67,12 +83,12 @@ TEST_F(KernelNativesBootTest, EveryCoreNativeIsBoundWithoutAMessageBox) {
       ++count;
     }
   }
-  EXPECT_EQ(count, 9u + 17u + 8u + 2u + 2u + 8u + 7u);
-  // Key hold counters and generators bind their own natives.
-  for (const char* unbound : {"getkey", "_n_setGenAttr"}) {
-    ASSERT_NE(Native("classes.lang.Object", unbound), nullptr) << unbound;
-    EXPECT_FALSE(Native("classes.lang.Object", unbound)->bound()) << unbound;
-  }
+  // Array 9, Object 17 + 8 + 5, String 8, Process 7, Char 1, Page and ProjectManager 2, CMML 6,
+  // CustomResource 3, BuiltInResource 5, System 2, Boot 1.
+  EXPECT_EQ(count, 9u + 17u + 8u + 5u + 8u + 7u + 1u + 2u + 6u + 3u + 5u + 2u + 1u);
+  // Key hold counters bind their own native.
+  ASSERT_NE(Native("classes.lang.Object", "getkey"), nullptr);
+  EXPECT_FALSE(Native("classes.lang.Object", "getkey")->bound());
 
   vm::TRTTI* array = Class("classes.lang.Array");
   ASSERT_NE(array, nullptr);

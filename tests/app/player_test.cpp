@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -53,18 +54,26 @@ TEST_F(PlayerTest, BootLogRunsFromTheWelcomeLineToReady) {
   std::vector<std::string> lines = ReadLines(log_path);
   ASSERT_FALSE(lines.empty());
   EXPECT_EQ(lines.front(), "Welcome to Pelka System Ver 1.08");
-  EXPECT_EQ(lines.back(), "Ready");
-  // Compiling the kernel writes one line per class; the steps stand around them.
+  // "Ready" ends the kernel's part; the start page is opened after it.
+  const auto ready = std::find(lines.begin(), lines.end(), "Ready");
+  ASSERT_NE(ready, lines.end());
+  lines.erase(ready + 1, lines.end());
+  // Compiling the kernel writes one line per class, and its fingerprint one line per file read:
+  // the classes and the kernel resource file. The steps stand around them.
   std::vector<std::string> steps;
   size_t compiled = 0;
+  size_t hashed = 0;
   for (const std::string& line : lines) {
     if (line.rfind("Compiling kernel\\", 0) == 0) {
       ++compiled;
+    } else if (line.rfind("hashCode ..", 0) == 0) {
+      ++hashed;
     } else {
       steps.push_back(line);
     }
   }
   EXPECT_GT(compiled, 20u);
+  EXPECT_EQ(hashed, compiled + 1);
   ASSERT_GE(steps.size(), 7u);
   steps.erase(steps.begin(), steps.end() - 7);
   std::vector<std::string> expected = {"",
@@ -75,6 +84,8 @@ TEST_F(PlayerTest, BootLogRunsFromTheWelcomeLineToReady) {
                                        "Setting Native Interfaces..",
                                        "Ready"};
   EXPECT_EQ(steps, expected);
+  EXPECT_EQ(player->boot_state().kernel_files.size(), hashed);
+  EXPECT_NE(player->boot_state().kernel_id, 0u);
 }
 
 TEST_F(PlayerTest, FrameLimitCountsPassesAfterTheSplash) {
@@ -82,7 +93,7 @@ TEST_F(PlayerTest, FrameLimitCountsPassesAfterTheSplash) {
   const BootState& boot = player->boot_state();
   EXPECT_TRUE(boot.booted);
   EXPECT_FALSE(boot.booting);
-  EXPECT_EQ(player->page_dir(), system_dir);
+  EXPECT_EQ(player->page_dir(), system_dir + "\\Usr") << "the start page's folder";
   EXPECT_TRUE(player->frame_loop().check_exec());
   EXPECT_FALSE(backend.headless_window().splash_visible());
   // The splash shows for 2000 ms, its timer ticking every 100 ms; then 5 passes of 17 ms.

@@ -1,5 +1,6 @@
 // The kernel's String class over the string natives, and the math natives reached from script
-// code: the kernel sources compiled, the natives bound as the boot binds them, a script run.
+// code: the kernel's String and the natives its root class declares compiled, the natives bound
+// as the boot binds them, a script run.
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -23,10 +24,21 @@ std::string KernelSource(const std::string& file) {
   return text.str();
 }
 
+// The kernel's root class reduced to its native declarations: its other methods reach classes
+// (arrays, processes, pages) that this test does not compile.
+std::string ObjectNatives() {
+  std::istringstream source(KernelSource("Object.pelka"));
+  std::string natives;
+  for (std::string line; std::getline(source, line);) {
+    if (line.rfind("native ", 0) == 0) natives += line + "\n";
+  }
+  return natives;
+}
+
 class KernelStringTest : public testing::CodegenTest {
  protected:
   KernelStringTest() {
-    Compile("classes.lang.Object", KernelSource("Object.pelka"));
+    Compile("classes.lang.Object", ObjectNatives());
     string_class = &Compile("classes.lang.String", KernelSource("String.pelka"));
     machine.set_string_class(string_class);
     std::vector<vm::NativeEntry> natives = StringNatives(machine);
@@ -118,6 +130,35 @@ TEST_F(KernelStringTest, MethodsOverTheNatives) {
     EXPECT_EQ(Text(c.global), c.text);
   }
   EXPECT_TRUE(machine.IsString(Global("$a").payload));
+}
+
+// Strings built one piece at a time share their bytes; each keeps its own text.
+TEST_F(KernelStringTest, StringsBuiltFromOneAnotherKeepTheirTexts) {
+  ASSERT_TRUE(
+      RunScript("s = \"ab\"; $t = s + \"c\"; $u = s + \"d\"; $v = $t + $t; $s = s;\n"
+                "$w = s.concat(s); $x = $w.concat(1); $y = $w + 2;\n"
+                "n = \"0\"; i = 0;\n"
+                "while (i < 300) { n = n + i; if (i == 20) $mid = n; i = i + 1; }\n"
+                "$n = n; $last = n.substring(n.length() - 3);\n"));
+  std::string counted = "0";
+  std::string mid;
+  for (int i = 0; i < 300; ++i) {
+    counted += std::to_string(i);
+    if (i == 20) mid = counted;
+  }
+  struct Case {
+    const char* global;
+    std::string text;
+  };
+  const Case cases[] = {
+      {"$s", "ab"},    {"$t", "abc"},   {"$u", "abd"}, {"$v", "abcabc"}, {"$w", "abab"},
+      {"$x", "abab1"}, {"$y", "abab2"}, {"$mid", mid}, {"$n", counted},  {"$last", "299"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.global);
+    EXPECT_EQ(Global(c.global).tag, vm::kTagObject);
+    EXPECT_EQ(Text(c.global), c.text);
+  }
 }
 
 TEST_F(KernelStringTest, MathNativesFromScripts) {

@@ -5,6 +5,8 @@
 #include "platform/cp932.h"
 #include "resource/class_resource.h"
 #include "resource/cpattern.h"
+#include "resource/custom_resource.h"
+#include "resource/generator.h"
 #include "resource/global_value.h"
 #include "resource/resource_list.h"
 #include "world_fixture.h"
@@ -23,6 +25,7 @@ std::string KindOf(const TResource* resource) {
   if (dynamic_cast<const TGlobalValue*>(resource)) return "global";
   if (dynamic_cast<const TfParam*>(resource)) return "param";
   if (dynamic_cast<const TCPat*>(resource)) return "cpattern";
+  if (dynamic_cast<const TGenerator*>(resource)) return "generator";
   return "other";
 }
 
@@ -56,6 +59,7 @@ INSTANTIATE_TEST_SUITE_P(
                       KindCase{"<globalvalue Name=\"$g\" value=\"1\"/>", "global", "$g"},
                       KindCase{"<param name=\"title\" value=\"T\"/>", "param", "title"},
                       KindCase{"<cpattern name=\"$chr\" src=\"c.bmp\"/>", "cpattern", "$chr"},
+                      KindCase{"<generator name=\"$bat\" className=\"Bat\">", "generator", "$bat"},
                       KindCase{"<ResourceList name=\"x\"/>", "none", ""},
                       KindCase{"<resinst name=\"x\"/>", "none", ""}));
 
@@ -143,8 +147,10 @@ TEST_F(WorldTest, ACustomTagNeedsAClassUnderCustomres) {
   Load(
       "<resourcelist name=\"r\"><classlist name=\"classes\"><classlist name=\"customres\">"
       "<class name=\"Ranking\" src=\"r.pelka\"/></classlist></classlist></resourcelist>");
-  EXPECT_THROW(ReadResourceText(world, "<Ranking name=\"r\" browserURL=\"u\"/>"), platform::Error)
-      << "no maker of custom resources yet";
+  // Without a maker it is a TCustomResource; the fake machine gives it no object.
+  auto plain = ReadResourceText(world, "<Ranking name=\"r\" browserURL=\"u\"/>");
+  ASSERT_NE(dynamic_cast<TCustomResource*>(plain.get()), nullptr);
+  EXPECT_EQ(plain->ScriptObject(), nullptr);
   TClassResource* seen = nullptr;
   world.set_custom_resource_maker([&](ResourceWorld& w, const TSGML& element,
                                       TClassResource& cls) -> std::unique_ptr<TResource> {

@@ -1,0 +1,275 @@
+#include "resource/pages.h"
+
+#include "platform/file_system.h"
+#include "platform/paths.h"
+#include "resource/class_resource.h"
+#include "resource/machine_host.h"
+#include "resource/mount.h"
+#include "resource/page_messages.h"
+#include "resource/page_shell.h"
+#include "resource/resource_list.h"
+#include "resource/resource_world.h"
+#include "services/time_analyzer.h"
+#include "storage/cookies.h"
+#include "vm/collector.h"
+#include "vm/process.h"
+#include "vm/rtti.h"
+
+namespace pelka::resource {
+
+namespace {
+
+constexpr const char* kUsr = "usr";
+
+class Section {
+ public:
+  Section(services::TTimeAnalyzer* profiler, int number) : profiler_(profiler), number_(number) {
+    if (profiler_) profiler_->BeginSection(number_);
+  }
+  ~Section() {
+    if (profiler_) profiler_->EndSection(number_);
+  }
+  Section(const Section&) = delete;
+  Section& operator=(const Section&) = delete;
+
+ private:
+  services::TTimeAnalyzer* profiler_;
+  int number_;
+};
+
+// Keeps page classes out of the alias table while the page is read, on every way out: the short
+// names stay with the kernel and with the project's copies.
+class AliasesOff {
+ public:
+  explicit AliasesOff(ResourceWorld& world) : world_(world) { world_.set_alias_switch(false); }
+  ~AliasesOff() { world_.set_alias_switch(true); }
+  AliasesOff(const AliasesOff&) = delete;
+  AliasesOff& operator=(const AliasesOff&) = delete;
+
+ private:
+  ResourceWorld& world_;
+};
+
+std::string JoinLines(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const std::string& line : lines)
+    text += line + "\r\n";
+  return text;
+}
+
+}  // namespace
+
+const std::vector<std::string>& TPages::PageSkeleton() {
+  static const std::vector<std::string> lines = {"<resourcelist name=\"usr\">",
+                                                 " <resourcelist name=\"patterns\">",
+                                                 " </resourcelist>",
+                                                 " <resourcelist name=\"classes\">",
+                                                 " </resourcelist>",
+                                                 " <resourcelist name=\"gen\">",
+                                                 " </resourcelist>",
+                                                 "</resourcelist>"};
+  return lines;
+}
+
+TPages::TPages(ResourceWorld& world, MachineHost& host, TPrjManager& project,
+               storage::Cookies& cookies, PageShell& shell)
+    : world_(world), host_(host), project_(project), cookies_(cookies), shell_(shell) {
+  project_.set_opener(this);
+}
+
+TPages::~TPages() {
+  project_.set_opener(nullptr);
+}
+
+bool TPages::loadPage(const std::string& path) {
+  Section whole(world_.profiler(), services::kSectionLoadPage);
+  shell_.SetBusy(true);
+  platform::FileSystem* files = world_.files();
+  const std::string page = platform::ResolvePath(path, world_.base_folder());
+  if (page.empty() || !files || !files->IsFile(page)) {
+    world_.console().Write((page.empty() ? path : page) + MsgNoSuchPageSuffix(), nullptr, true);
+    shell_.SetPageNotReady(true);
+    classes_ready_ = false;
+    return false;
+  }
+  project_.addRecentPage(page);
+  cookies_.SetEnv("AutoLoadPage", page);
+
+  page_path_ = page;
+  const std::string folder = platform::ParentDir(page);
+  world_.set_base_folder(folder);
+  files->set_current_folder(folder);
+  world_.console().Write("Loading Page " + page);
+  classes_ready_ = false;
+  if (project_.just_opened() || project_.needsReopen(page)) {
+    project_.openForPage(page);
+  } else {
+    stopGame();
+  }
+  project_.findCurrentPage(page);
+  MountPage(page);
+
+  if (TResourceList* classes = project_.getClassList()) {
+    MergeClasses(*classes);
+    Section init(world_.profiler(), services::kSectionInitPageClasses);
+    classes_ready_ = classes->Init();
+  }
+  {
+    Section patterns(world_.profiler(), services::kSectionRebuildPatterns);
+    shell_.RebuildPatterns();
+  }
+  host_.DeclareGlobal("$screenWidth", true);
+  host_.DeclareGlobal("$screenHeight", true);
+  if (classes_ready_) shell_.SetPageNotReady(false);
+  project_.set_just_opened(false);
+  return true;
+}
+
+void TPages::MountPage(const std::string& path) {
+  AliasesOff aliases(world_);
+  {
+    Section release(world_.profiler(), services::kSectionReleasePage);
+    Unmount(world_, kUsr);
+  }
+  Section mount(world_.profiler(), services::kSectionMountPage);
+  Mount(world_, path, kUsr, MountKind::kLink);
+}
+
+void TPages::MergeClasses(TResourceList& classes) {
+  TResource* root = world_.root();
+  auto* page_classes = dynamic_cast<TResourceList*>(root ? root->Find("usr.classes") : nullptr);
+  if (!page_classes) return;
+  for (size_t i = 0; i < page_classes->ChildCount(); ++i) {
+    TResource* page_class = page_classes->ChildAt(i);
+    if (!dynamic_cast<TClassResource*>(page_class)) continue;
+    if (classes.FindChild(page_class->name())) continue;
+    classes.AddChild(page_class->Clone());
+  }
+}
+
+vm::TRTTI* TPages::BootClass() const {
+  TResource* root = world_.root();
+  return root ? MachineHost::ClassOf(root->Find("Boot")) : nullptr;
+}
+
+void TPages::DestroyRootProcess() {
+  vm::Machine& machine = host_.machine();
+  if (!machine.RootProcess) return;
+  vm::TProcess* root = machine.RootProcess;
+  machine.RootProcess = nullptr;
+  vm::DestroyProcess(*root);
+}
+
+void TPages::StartBoot(vm::TRTTI& boot, const std::string& method) {
+  DestroyRootProcess();
+  vm::Machine& machine = host_.machine();
+  machine.RootProcess = vm::CreateProcess(machine, vm::ObjectValue(boot.NewInstance()), &method);
+}
+
+void TPages::ShowError(const std::exception& error) {
+  world_.console().Write(error.what(), nullptr, true);
+}
+
+void TPages::runPage(const std::string& path) {
+  shell_.SetScreenDesignMode(false);
+  try {
+    if (loadPage(path) && classes_ready_) {
+      if (vm::TRTTI* boot = BootClass()) {
+        StartBoot(*boot, "execute");
+        project_.set_design_mode(false);
+        shell_.PageStarted();
+      }
+    }
+  } catch (const std::exception& error) {
+    ShowError(error);
+  }
+  shell_.SetBusy(false);
+}
+
+void TPages::designPage() {
+  shell_.SetBusy(false);
+  try {
+    stopGame();
+    if (vm::TRTTI* boot = BootClass()) {
+      StartBoot(*boot, "design");
+      project_.set_design_mode(true);
+      shell_.StartSequencerTimer();
+      shell_.SetScreenDesignMode(true);
+    }
+  } catch (const std::exception& error) {
+    ShowError(error);
+  }
+}
+
+void TPages::runCurrentPage() {
+  TResource* root = world_.root();
+  TResource* usr = root ? root->FindChild(kUsr) : nullptr;
+  if (usr && !usr->src().empty()) runPage(usr->src());
+}
+
+void TPages::stopGame() {
+  shell_.ClearDisplayList();
+  DestroyRootProcess();
+  shell_.StopSound();
+  vm::Collect(host_.machine(), host_);
+}
+
+void TPages::resetWorld() {
+  Section reset(world_.profiler(), services::kSectionResetTree);
+  stopGame();
+  if (world_.root()) world_.root()->ClearRefs();
+}
+
+void TPages::OpenRequested(const std::string& page, bool design) {
+  if (!design) {
+    stopGame();
+    runPage(page);
+    return;
+  }
+  try {
+    if (loadPage(page)) {
+      designPage();
+      shell_.RefreshDebugger();
+    }
+  } catch (const std::exception& error) {
+    ShowError(error);
+    shell_.SetBusy(false);
+  }
+}
+
+std::string TPages::chooseStartPage(const std::string& usr_dir) {
+  std::string page = cookies_.GetEnv("AutoLoadPage");
+  if (page.empty()) page = kDefaultStartPage;
+  project_.open(platform::ResolvePath(kProjectFileName, usr_dir));
+
+  TResource* root = world_.root();
+  const std::string main_page = project_.getParam("mainPage");
+  if (!main_page.empty()) {
+    TResource* named = root ? root->Find(project_.getPagesPath() + "." + main_page) : nullptr;
+    if (named && !named->src().empty()) page = named->src();
+  } else {
+    auto* pages = dynamic_cast<TResourceList*>(root ? root->Find("project.pages") : nullptr);
+    if (pages && pages->ChildCount() > 0 && !pages->ChildAt(0)->src().empty()) {
+      page = pages->ChildAt(0)->src();
+    }
+  }
+  if (world_.host()) world_.host()->EvalStatements("$_emChar=1; $_editMode=$_emChar;");
+  return platform::ResolvePath(page, usr_dir);
+}
+
+void TPages::openPageFile(const std::string& path) {
+  platform::FileSystem* files = world_.files();
+  if (!files) return;
+  const std::string page = platform::ResolvePath(path, files->current_folder());
+  try {
+    if (!page.empty() && !files->Exists(page)) files->WriteFile(page, JoinLines(PageSkeleton()));
+    if (!loadPage(page)) return;
+  } catch (const std::exception& error) {
+    ShowError(error);
+    shell_.SetBusy(false);
+    return;
+  }
+  runCurrentPage();
+}
+
+}  // namespace pelka::resource

@@ -1,0 +1,91 @@
+#pragma once
+// Pages. A page (*.cmml) is a resource file whose top list holds the page's character patterns,
+// classes, generators and global values. Loading one mounts it at "usr", merges its classes into
+// the project's class list and compiles them; running it starts the kernel's Boot class as the
+// root process, with "execute", or with "design" for the editor's view.
+#include <exception>
+#include <string>
+#include <vector>
+
+#include "resource/project_manager.h"
+
+namespace pelka::storage {
+class Cookies;
+}
+namespace pelka::vm {
+class TRTTI;
+}
+
+namespace pelka::resource {
+
+class MachineHost;
+class PageShell;
+class ResourceWorld;
+
+// The page opened when neither the cookies nor the project name one.
+inline constexpr const char* kDefaultStartPage = "index.cmml";
+
+class TPages : public PageOpener {
+ public:
+  // The eight lines of a page file made because the page to open did not exist.
+  static const std::vector<std::string>& PageSkeleton();
+
+  // Serves `project` as its page opener for its whole life.
+  TPages(ResourceWorld& world, MachineHost& host, TPrjManager& project, storage::Cookies& cookies,
+         PageShell& shell);
+  ~TPages() override;
+  TPages(const TPages&) = delete;
+  TPages& operator=(const TPages&) = delete;
+
+  // Loads the page file (taken against the base folder) into "usr" and compiles its classes in
+  // the project's class list. A missing file is reported (path + "はありません") and loads
+  // nothing: false. An error of the class list's initialisation reaches the caller.
+  bool loadPage(const std::string& path);
+  // Loads the page and, when its classes are ready, runs Boot's execute as the root process.
+  // Errors are shown and the page does not start.
+  void runPage(const std::string& path);
+  // Stops the game and runs Boot's design on the page that is loaded.
+  void designPage();
+  // Runs the page mounted at "usr" again, if there is one.
+  void runCurrentPage();
+  // Empties the display list, destroys the root process, stops the sound and collects garbage.
+  void stopGame();
+  // Stops the game and makes the whole tree forget what the script side holds.
+  void resetWorld();
+
+  // The start page, chosen at start-up: the cookie AutoLoadPage or "index.cmml", unless the
+  // project of `usr_dir` names its main page (or, without one, lists a first page). Opens that
+  // project and sets the editing globals. A relative page is taken in `usr_dir`.
+  std::string chooseStartPage(const std::string& usr_dir);
+  // Opens the start page: a missing file is created with the page skeleton, then the page is
+  // loaded and run. Errors are shown; the player goes on without a game.
+  void openPageFile(const std::string& path);
+
+  // PageOpener.
+  void ResetWorld() override { resetWorld(); }
+  void OpenRequested(const std::string& page, bool design) override;
+
+  bool classes_ready() const { return classes_ready_; }
+  // The page being shown.
+  const std::string& page_path() const { return page_path_; }
+
+ private:
+  void MountPage(const std::string& path);
+  // Adds to `classes` a copy of each page class that it lacks by name.
+  void MergeClasses(TResourceList& classes);
+  vm::TRTTI* BootClass() const;
+  // Makes a process running `method` on a new Boot (no constructor runs) the root process.
+  void StartBoot(vm::TRTTI& boot, const std::string& method);
+  void DestroyRootProcess();
+  void ShowError(const std::exception& error);
+
+  ResourceWorld& world_;
+  MachineHost& host_;
+  TPrjManager& project_;
+  storage::Cookies& cookies_;
+  PageShell& shell_;
+  std::string page_path_;
+  bool classes_ready_ = false;
+};
+
+}  // namespace pelka::resource

@@ -1,0 +1,106 @@
+// The games in tests/games, each run by the built player as a user would: the console lines the
+// game writes after the boot's "Ready" must be the lines kept beside it in expected.log. Each game
+// runs in a copy of its folder, since running a game writes files (its project stamp, pages it
+// creates).
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kFrames = 60;
+
+std::string ReadFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// The player's log for the game in `folder`, and its exit status.
+int RunGame(const fs::path& folder, std::string& log) {
+  const std::string command = std::string(PELKA_BINARY_DIR) + "/pelka --headless --frames " +
+                              std::to_string(kFrames) + " --log - '" + folder.string() + "' 2>&1";
+  FILE* pipe = popen(command.c_str(), "r");
+  if (pipe == nullptr) return -1;
+  char buffer[4096];
+  size_t n;
+  while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0)
+    log.append(buffer, n);
+  const int status = pclose(pipe);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// The lines after "Ready", without the fingerprint lines (they name every file of the project),
+// with the game's folder (as the player writes paths, with backslashes) written as GAME.
+std::string GameLines(const std::string& log, const fs::path& folder) {
+  std::string inside = folder.string();
+  for (char& c : inside)
+    if (c == '/') c = '\\';
+  std::istringstream lines(log);
+  std::string line;
+  std::string result;
+  bool ready = false;
+  while (std::getline(lines, line)) {
+    if (!ready) {
+      ready = line == "Ready";
+      continue;
+    }
+    if (line.rfind("hashCode ..", 0) == 0) continue;
+    for (size_t at = line.find(inside); at != std::string::npos; at = line.find(inside, at))
+      line.replace(at, inside.size(), "GAME");
+    result += line + "\n";
+  }
+  return result;
+}
+
+class GamesTest : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(GamesTest, PrintsTheExpectedLines) {
+  const fs::path source = fs::path(PELKA_SOURCE_DIR) / "tests" / "games" / GetParam();
+  const fs::path folder = fs::path(::testing::TempDir()) / ("game_" + GetParam());
+  fs::remove_all(folder);
+  fs::copy(source, folder, fs::copy_options::recursive);
+  std::string log;
+  ASSERT_EQ(RunGame(folder, log), 0) << log;
+  EXPECT_EQ(GameLines(log, folder), ReadFile(source / "expected.log")) << log;
+}
+
+std::vector<std::string> Games() {
+  std::vector<std::string> names;
+  for (const fs::directory_entry& entry :
+       fs::directory_iterator(fs::path(PELKA_SOURCE_DIR) / "tests" / "games")) {
+    if (fs::exists(entry.path() / "expected.log")) names.push_back(entry.path().filename());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+INSTANTIATE_TEST_SUITE_P(Games, GamesTest, ::testing::ValuesIn(Games()),
+                         [](const ::testing::TestParamInfo<std::string>& info) {
+                           return info.param;
+                         });
+
+// The bundled example: a few lines over some frames, and a normal end.
+TEST(HelloExampleTest, PrintsItsLinesAndEnds) {
+  const fs::path folder = fs::path(::testing::TempDir()) / "example_hello";
+  fs::remove_all(folder);
+  fs::copy(fs::path(PELKA_SOURCE_DIR) / "examples" / "hello", folder, fs::copy_options::recursive);
+  std::string log;
+  ASSERT_EQ(RunGame(folder, log), 0) << log;
+  const std::string lines = GameLines(log, folder);
+  for (const char* said : {"Hello, world! (1)\n", "Hello, world! (3)\n", "Bye.\n"})
+    EXPECT_NE(lines.find(said), std::string::npos) << said << "\n" << log;
+  EXPECT_EQ(lines.find("[message box]"), std::string::npos) << log;
+}
+
+}  // namespace

@@ -1,0 +1,108 @@
+// The player's start on a game folder given in place of Usr: the start page taken from the game
+// folder (made when missing), the caption from the project, and a page whose class does not
+// compile, which is reported while the player keeps running.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app/player.h"
+#include "platform/cp932.h"
+#include "platform/file_system.h"
+#include "platform/headless/headless_backend.h"
+
+namespace pelka::app {
+namespace {
+
+class StartPageTest : public ::testing::Test {
+ protected:
+  StartPageTest() {
+    game_ = std::filesystem::path(::testing::TempDir()) / "pelka_start_page" /
+            ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    std::filesystem::remove_all(game_);
+    std::filesystem::create_directories(game_);
+    game_dir = platform::FileSystem::ToInsidePath(game_.string());
+  }
+  ~StartPageTest() override {
+    player.reset();
+    std::filesystem::remove_all(game_);
+  }
+
+  void Write(const std::string& name, const std::string& content) {
+    files.WriteFile(game_dir + "\\" + name, content);
+  }
+  // Runs the built player's system folder on the game folder.
+  int Run(long frames) {
+    Options options;
+    options.headless = true;
+    options.frames = frames;
+    player = std::make_unique<Player>(
+        backend, console, options, platform::FileSystem::ToInsidePath(PELKA_BINARY_DIR), game_dir);
+    return player->Run();
+  }
+  bool BoxShown(const std::string& utf8) {
+    const auto& shown = backend.recorded_message_box().shown();
+    return std::find(shown.begin(), shown.end(), platform::Utf8ToCp932(utf8)) != shown.end();
+  }
+
+  platform::FileSystem files;
+  platform::HeadlessBackend backend;
+  AppConsole console{backend.message_box()};
+  std::unique_ptr<Player> player;
+  std::string game_dir;
+
+ private:
+  std::filesystem::path game_;
+};
+
+TEST_F(StartPageTest, AMissingStartPageIsMadeInTheGameFolder) {
+  Write("default.pelkaprj",
+        "<resourcelist name=\"p\"><resourcelist name=\"params\">"
+        "<param name=\"title\" value=\"Quest\"/><param name=\"version\" value=\" 2\"/>"
+        "</resourcelist></resourcelist>");
+  EXPECT_EQ(Run(3), kExitNormal);
+  EXPECT_EQ(files.ReadFile(game_dir + "\\index.cmml"),
+            "<resourcelist name=\"usr\">\r\n <resourcelist name=\"patterns\">\r\n"
+            " </resourcelist>\r\n <resourcelist name=\"classes\">\r\n </resourcelist>\r\n"
+            " <resourcelist name=\"gen\">\r\n </resourcelist>\r\n</resourcelist>\r\n");
+  EXPECT_EQ(player->page_dir(), game_dir);
+  EXPECT_EQ(player->pages().page_path(), game_dir + "\\index.cmml");
+  EXPECT_EQ(backend.headless_window().caption(), "Quest 2");
+  EXPECT_EQ(player->project().getParam("savedVersion"), "1080");
+}
+
+TEST_F(StartPageTest, AClassThatDoesNotCompileIsReportedAndThePlayerGoesOn) {
+  Write("Bad.pelka", "extends classes.lang.Object;\r\nfunction f( {\r\n");
+  Write("index.cmml",
+        "<resourcelist name=\"usr\"><resourcelist name=\"classes\">"
+        "<class name=\"Bad\" src=\"Bad.pelka\"/></resourcelist></resourcelist>");
+  EXPECT_EQ(Run(30), kExitNormal);
+  EXPECT_TRUE(BoxShown("初期化に失敗しました"));
+  EXPECT_TRUE(player->boot_state().booted);
+  EXPECT_FALSE(player->boot_state().failed);
+  EXPECT_TRUE(player->boot_state().page_not_ready);
+  EXPECT_FALSE(player->HasRootProcess());
+  EXPECT_TRUE(player->frame_loop().check_exec());
+}
+
+TEST_F(StartPageTest, ProjectWithoutAGameFolderProjectStillStarts) {
+  EXPECT_EQ(Run(1), kExitNormal);
+  EXPECT_EQ(player->project().project_file(), game_dir + "\\default.pelkaprj")
+      << "the page's folder gets its project";
+  EXPECT_EQ(backend.headless_window().caption(), "Pelka System");
+}
+
+TEST_F(StartPageTest, ClosingTheMainWindowFromAPageEndsTheRunNormally) {
+  Options options;
+  options.headless = true;
+  player = std::make_unique<Player>(backend, console, options,
+                                    platform::FileSystem::ToInsidePath(PELKA_BINARY_DIR), game_dir);
+  // What System's exit asks of the player: without it this run would have no end.
+  static_cast<resource::PageShell&>(*player).CloseMainWindow();
+  EXPECT_EQ(player->Run(), kExitNormal);
+}
+
+}  // namespace
+}  // namespace pelka::app
