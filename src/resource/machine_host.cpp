@@ -9,6 +9,7 @@
 #include "resource/resource_kinds.h"
 #include "resource/resource_list.h"
 #include "resource/resource_world.h"
+#include "services/profiler_span.h"
 #include "services/time_analyzer.h"
 #include "vm/collector.h"
 #include "vm/host_table.h"
@@ -73,23 +74,6 @@ class MachineClassCode : public ClassCode {
   TClassResource& resource_;
   vm::TRTTI type_;
   MachineValue class_value_;
-};
-
-// Brackets a profiler section.
-class Section {
- public:
-  Section(services::TTimeAnalyzer* profiler, int number) : profiler_(profiler), number_(number) {
-    if (profiler_) profiler_->BeginSection(number_);
-  }
-  ~Section() {
-    if (profiler_) profiler_->EndSection(number_);
-  }
-  Section(const Section&) = delete;
-  Section& operator=(const Section&) = delete;
-
- private:
-  services::TTimeAnalyzer* profiler_;
-  int number_;
 };
 
 // Runs the class's top-level code on a new instance until it halts; the process's result code.
@@ -230,7 +214,7 @@ std::optional<std::string> MachineHost::QuotedIntOrString(const HostValue& value
 int MachineHost::EvalStatements(const std::string& text) {
   if (!world_) return 1;
   services::TTimeAnalyzer* profiler = world_->profiler();
-  Section whole(profiler, services::kSectionEvaluate);
+  services::ProfilerSpan whole(profiler, services::kSectionEvaluate);
   // A temporary class without source file; it takes the short name "eval" while it exists,
   // unless that is taken.
   std::unique_ptr<TResource> holder = ReadResourceText(*world_, "<class name=\"eval\" src=\"\"/>");
@@ -238,11 +222,11 @@ int MachineHost::EvalStatements(const std::string& text) {
   if (!type) return 1;
   bool failed = true;
   {
-    Section compiling(profiler, services::kSectionEvaluateCompile);
+    services::ProfilerSpan compiling(profiler, services::kSectionEvaluateCompile);
     failed = Compile(*type, holder.get(), text) || !type->compiled();
   }
   if (failed) return 1;
-  Section running(profiler, services::kSectionEvaluateRun);
+  services::ProfilerSpan running(profiler, services::kSectionEvaluateRun);
   return RunTopLevel(machine_, *type);
 }
 

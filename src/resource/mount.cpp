@@ -6,6 +6,7 @@
 #include "resource/resource_list.h"
 #include "resource/resource_world.h"
 #include "resource/sgml.h"
+#include "services/profiler_span.h"
 #include "services/time_analyzer.h"
 
 namespace pelka::resource {
@@ -51,22 +52,6 @@ std::string MountTagText(ResourceWorld& world, const std::string& file, const st
   return {};
 }
 
-class Section {
- public:
-  Section(services::TTimeAnalyzer* profiler, int number) : profiler_(profiler), number_(number) {
-    if (profiler_) profiler_->BeginSection(number_);
-  }
-  ~Section() {
-    if (profiler_) profiler_->EndSection(number_);
-  }
-  Section(const Section&) = delete;
-  Section& operator=(const Section&) = delete;
-
- private:
-  services::TTimeAnalyzer* profiler_;
-  int number_;
-};
-
 }  // namespace
 
 TResource* Mount(ResourceWorld& world, const std::string& file, const std::string& path,
@@ -75,7 +60,7 @@ TResource* Mount(ResourceWorld& world, const std::string& file, const std::strin
   const std::string text = MountTagText(world, file, split.last, kind);
   std::unique_ptr<TResource> resource;
   {
-    Section section(world.profiler(), services::kSectionMountFile);
+    services::ProfilerSpan section(world.profiler(), services::kSectionMountFile);
     resource = ReadResourceText(world, text);
   }
   if (!resource) return nullptr;

@@ -9,6 +9,7 @@
 #include "resource/page_shell.h"
 #include "resource/resource_list.h"
 #include "resource/resource_world.h"
+#include "services/profiler_span.h"
 #include "services/time_analyzer.h"
 #include "storage/cookies.h"
 #include "vm/collector.h"
@@ -20,22 +21,6 @@ namespace pelka::resource {
 namespace {
 
 constexpr const char* kUsr = "usr";
-
-class Section {
- public:
-  Section(services::TTimeAnalyzer* profiler, int number) : profiler_(profiler), number_(number) {
-    if (profiler_) profiler_->BeginSection(number_);
-  }
-  ~Section() {
-    if (profiler_) profiler_->EndSection(number_);
-  }
-  Section(const Section&) = delete;
-  Section& operator=(const Section&) = delete;
-
- private:
-  services::TTimeAnalyzer* profiler_;
-  int number_;
-};
 
 // Keeps page classes out of the alias table while the page is read, on every way out: the short
 // names stay with the kernel and with the project's copies.
@@ -82,7 +67,7 @@ TPages::~TPages() {
 }
 
 bool TPages::loadPage(const std::string& path) {
-  Section whole(world_.profiler(), services::kSectionLoadPage);
+  services::ProfilerSpan whole(world_.profiler(), services::kSectionLoadPage);
   shell_.SetBusy(true);
   platform::FileSystem* files = world_.files();
   const std::string page = platform::ResolvePath(path, world_.base_folder());
@@ -111,11 +96,11 @@ bool TPages::loadPage(const std::string& path) {
 
   if (TResourceList* classes = project_.getClassList()) {
     MergeClasses(*classes);
-    Section init(world_.profiler(), services::kSectionInitPageClasses);
+    services::ProfilerSpan init(world_.profiler(), services::kSectionInitPageClasses);
     classes_ready_ = classes->Init();
   }
   {
-    Section patterns(world_.profiler(), services::kSectionRebuildPatterns);
+    services::ProfilerSpan patterns(world_.profiler(), services::kSectionRebuildPatterns);
     shell_.RebuildPatterns();
   }
   host_.DeclareGlobal("$screenWidth", true);
@@ -128,10 +113,10 @@ bool TPages::loadPage(const std::string& path) {
 void TPages::MountPage(const std::string& path) {
   AliasesOff aliases(world_);
   {
-    Section release(world_.profiler(), services::kSectionReleasePage);
+    services::ProfilerSpan release(world_.profiler(), services::kSectionReleasePage);
     Unmount(world_, kUsr);
   }
-  Section mount(world_.profiler(), services::kSectionMountPage);
+  services::ProfilerSpan mount(world_.profiler(), services::kSectionMountPage);
   Mount(world_, path, kUsr, MountKind::kLink);
 }
 
@@ -215,7 +200,7 @@ void TPages::stopGame() {
 }
 
 void TPages::resetWorld() {
-  Section reset(world_.profiler(), services::kSectionResetTree);
+  services::ProfilerSpan reset(world_.profiler(), services::kSectionResetTree);
   stopGame();
   if (world_.root()) world_.root()->ClearRefs();
 }
