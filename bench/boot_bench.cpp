@@ -1,0 +1,175 @@
+// The player's start, timed as a person meets it: the built player runs headless on a game, and
+// the moments its log says "Ready" (kernel loaded, compiled and bound) and shows the game's first
+// line (the first frame has run) are taken from process start. The kernel's load, compile and
+// binding are also timed alone, inside this process. Beside them, the start-up of Lua 5.4 and
+// Python 3 doing nothing, measured in the same run.
+//
+//   bench_boot [--runs N] [GAME_DIR]     (default: examples/hello)
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "peer_timing.h"
+#include "platform/console.h"
+#include "platform/file_system.h"
+#include "resource/kernel_natives.h"
+#include "resource/kernel_resources.h"
+#include "resource/machine_host.h"
+#include "resource/resource.h"
+#include "resource/resource_world.h"
+#include "vm/machine.h"
+
+namespace {
+
+using pelka::bench::Clock;
+using pelka::bench::Median;
+using pelka::bench::Seconds;
+
+struct BootTimes {
+  double ready = -1;        // seconds to the "Ready" line
+  double first_frame = -1;  // seconds to the first line the game itself writes
+  double whole = -1;        // seconds to the end of a run of one frame
+};
+
+// Boot lines end at "Ready"; the page loader's own lines follow, then the game's.
+bool IsLoaderLine(const std::string& line) {
+  for (const char* prefix : {"Loading Page ", "Compiling ", "hashCode ..", "[message box] "}) {
+    if (line.rfind(prefix, 0) == 0) return true;
+  }
+  return false;
+}
+
+BootTimes TimeBoot(const std::string& player, const std::string& game) {
+  BootTimes times;
+  const std::string command =
+      "'" + player + "' --headless --frames 1 --log - '" + game + "' 2>/dev/null";
+  const Clock::time_point start = Clock::now();
+  FILE* pipe = popen(command.c_str(), "r");
+  if (!pipe) return times;
+  char buffer[4096];
+  bool ready = false;
+  while (std::fgets(buffer, sizeof buffer, pipe)) {
+    std::string line(buffer);
+    while (!line.empty() && (line.back() == '\n' || line.back() == '\r'))
+      line.pop_back();
+    if (!ready && line == "Ready") {
+      ready = true;
+      times.ready = Seconds(start);
+    } else if (ready && times.first_frame < 0 && !IsLoaderLine(line)) {
+      times.first_frame = Seconds(start);
+    }
+  }
+  const int status = pclose(pipe);
+  times.whole = Seconds(start);
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) times.whole = -1;
+  return times;
+}
+
+class SilentConsole : public pelka::platform::Console {
+ public:
+  using Console::Write;
+  void Write(const std::string&, const std::vector<pelka::platform::SourcePosition>*,
+             bool) override {}
+};
+
+struct KernelTimes {
+  double load = 0;     // reading the kernel resource file into the tree
+  double compile = 0;  // Init: every kernel class compiled
+  double bind = 0;     // the natives bound
+};
+
+// The kernel brought up as the boot does, each step timed.
+KernelTimes TimeKernel(const std::string& system_folder) {
+  namespace resource = pelka::resource;
+  SilentConsole console;
+  pelka::vm::Machine machine(&console);
+  pelka::platform::FileSystem files;
+  resource::MachineHost host(machine);
+  resource::ResourceWorld world(console, &files, &host);
+  host.Attach(world);
+  const std::string program_dir = pelka::platform::FileSystem::ToInsidePath(system_folder);
+  world.set_base_folder(program_dir);
+  KernelTimes times;
+  Clock::time_point start = Clock::now();
+  resource::LoadKernelResources(world, program_dir);
+  times.load = Seconds(start);
+  start = Clock::now();
+  world.root()->Init();
+  times.compile = Seconds(start);
+  start = Clock::now();
+  resource::BindKernelNatives(machine, world);
+  times.bind = Seconds(start);
+  world.SetRoot(nullptr);
+  return times;
+}
+
+double StartupSeconds(const pelka::bench::Peer& peer) {
+  const std::string command = "'" + peer.binary + "' -e '' 2>/dev/null";
+  const std::string python = "'" + peer.binary + "' -c pass 2>/dev/null";
+  const Clock::time_point start = Clock::now();
+  const int status = std::system((peer.name == "lua" ? command : python).c_str());
+  return status == 0 ? Seconds(start) : -1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  int runs = 15;
+  std::string game = std::string(PELKA_SOURCE_DIR) + "/examples/hello";
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--runs") == 0 && i + 1 < argc) {
+      runs = std::max(1, std::atoi(argv[++i]));
+    } else {
+      game = argv[i];
+    }
+  }
+  const std::string player = std::string(PELKA_BINARY_DIR) + "/pelka";
+  const std::vector<pelka::bench::Peer> peers = pelka::bench::FindPeers();
+
+  std::vector<double> ready, first_frame, whole, load, compile, bind;
+  std::vector<std::vector<double>> peer_startup(peers.size());
+  for (int run = 0; run < runs; ++run) {
+    const BootTimes times = TimeBoot(player, game);
+    if (times.ready < 0 || times.first_frame < 0 || times.whole < 0) {
+      std::fprintf(stderr, "the player did not boot and run a first frame of %s\n", game.c_str());
+      return 1;
+    }
+    try {
+      const KernelTimes kernel = TimeKernel(PELKA_BINARY_DIR);
+      load.push_back(kernel.load);
+      compile.push_back(kernel.compile);
+      bind.push_back(kernel.bind);
+    } catch (const std::exception& error) {
+      std::fprintf(stderr, "the kernel did not come up: %s\n", error.what());
+      return 1;
+    }
+    ready.push_back(times.ready);
+    first_frame.push_back(times.first_frame);
+    whole.push_back(times.whole);
+    for (size_t p = 0; p < peers.size(); ++p) {
+      if (!peers[p].binary.empty()) peer_startup[p].push_back(StartupSeconds(peers[p]));
+    }
+  }
+
+  const double ms = 1000;
+  std::printf("player start, medians of %d runs, from process start (ms):\n", runs);
+  std::printf("  to \"Ready\" (kernel loaded, compiled, bound)   %7.2f\n", Median(ready) * ms);
+  std::printf("  to the game's first frame                      %7.2f\n", Median(first_frame) * ms);
+  std::printf("  whole run of one frame, to exit                %7.2f\n", Median(whole) * ms);
+  std::printf("the kernel alone, in this process (ms):\n");
+  std::printf("  load %.2f, compile %.2f, bind natives %.2f\n", Median(load) * ms,
+              Median(compile) * ms, Median(bind) * ms);
+  std::printf("peers (ms):\n");
+  for (size_t p = 0; p < peers.size(); ++p) {
+    if (peer_startup[p].empty()) continue;
+    const double startup = Median(peer_startup[p]);
+    std::printf("  %-6s start-up doing nothing                %7.2f   first frame / it: %.2f\n",
+                peers[p].name.c_str(), startup * ms, Median(first_frame) / startup);
+  }
+  return 0;
+}
