@@ -2,12 +2,15 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "app/command_line.h"
 #include "app/console.h"
 #include "app/player.h"
 #include "platform/file_system.h"
 #include "platform/headless/headless_backend.h"
+#include "platform/headless/input_script.h"
 #include "platform/png_writer.h"
 #include "platform/program_path.h"
 #include "platform/sdl/sdl_backend.h"
@@ -38,10 +41,18 @@ int main(int argc, char** argv) {
     std::fputs(app::VersionText().c_str(), stdout);
     return app::kExitNormal;
   }
-  for (const auto& [given, name] : {std::pair{&options.input_file, "--input"},
-                                    std::pair{&options.record_audio_file, "--record-audio"}}) {
-    if (!given->empty())
-      return Fail(app::kExitBadCommandLine, std::string(name) + " is not yet available");
+  if (!options.record_audio_file.empty())
+    return Fail(app::kExitBadCommandLine, "--record-audio is not yet available");
+  // A window takes its input from the keyboard and the mouse.
+  if (!options.input_file.empty() && !options.headless)
+    return Fail(app::kExitBadCommandLine, "--input needs --headless");
+  std::vector<platform::ScriptedEvent> input;
+  if (!options.input_file.empty()) {
+    try {
+      input = platform::ReadInputScript(options.input_file);
+    } catch (const platform::Error& error) {
+      return Fail(app::kExitBadCommandLine, "--input " + error.message());
+    }
   }
 
   std::string system_dir =
@@ -51,7 +62,9 @@ int main(int argc, char** argv) {
 
   std::unique_ptr<platform::Backend> backend;
   if (options.headless) {
-    backend = std::make_unique<platform::HeadlessBackend>();
+    auto headless = std::make_unique<platform::HeadlessBackend>();
+    headless->set_input_script(platform::InputScript(std::move(input)));
+    backend = std::move(headless);
   } else {
     platform::SdlOptions sdl_options;
     sdl_options.scale = options.scale;

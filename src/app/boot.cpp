@@ -4,11 +4,14 @@
 
 #include "app/messages.h"
 #include "app/player.h"
+#include "graphics/panel_natives.h"
+#include "graphics/sprite_natives.h"
 #include "resource/file_fingerprint.h"
 #include "resource/generator_natives.h"
 #include "resource/kernel_natives.h"
 #include "resource/project_manager_natives.h"
 #include "resource/system_natives.h"
+#include "services/input_natives.h"
 
 namespace pelka::app {
 
@@ -25,7 +28,7 @@ std::string VersionNumber() {
 void Player::OnPaint() {
   if (boot_.booted || boot_.booting) {
     frame_loop_.set_draw_suppressed(false);
-    if (!offscreen_.empty()) DrawScreen();
+    DrawScreen();
     return;
   }
   boot_.booting = true;
@@ -35,6 +38,7 @@ void Player::OnPaint() {
   const std::string caption = Caption();
   backend_.window().SetCaption(caption);
   console_.SetCaption(caption);
+  screen_shell_.OnResize(false);
 }
 
 std::string Player::Caption() {
@@ -43,7 +47,7 @@ std::string Player::Caption() {
 }
 
 void Player::PrepareEnvironment() {
-  offscreen_.assign(static_cast<size_t>(kScreenWidth) * kScreenHeight, 0);
+  screen_shell_.screen().CreateOffscreen();
   boot_.page_to_open.clear();
   files_.set_current_folder(boot_.program_dir);
   boot_.page_not_ready = true;
@@ -54,8 +58,7 @@ void Player::PrepareEnvironment() {
 
 void Player::PrepareScreen() {
   boot_.page_not_ready = true;
-  std::fill(offscreen_.begin(), offscreen_.end(), platform::MakeColour(255, 255, 255));
-  DrawScreen();
+  screen_shell_.screen().PrepareScreen();
 }
 
 void Player::StartSystem() {
@@ -87,6 +90,7 @@ void Player::BootKernel() {
   console_.Write("Starting System..");
   console_.Write("Loading Enviroment Values");
   world_.set_base_folder(boot_.program_dir);
+  world_.set_patterns(&patterns_);
   console_.Write("Loading Kernel Resources..");
   kernel_ = resource::LoadKernelResources(world_, boot_.program_dir);
   console_.Write("Compiling Kernel Resources..");
@@ -95,9 +99,18 @@ void Player::BootKernel() {
   console_.Write("Setting Native Interfaces..");
   resource::BindKernelNatives(
       machine_, world_,
-      {resource::ProjectManagerNatives(project_), resource::SystemNatives(*this)});
+      {.project = resource::ProjectManagerNatives(project_),
+       .system = resource::SystemNatives(*this),
+       .sprite = graphics::SpriteNatives(screen_shell_, screen_shell_.sprite_state(), console_),
+       .window = graphics::WindowNatives(screen_shell_),
+       .keys = services::KeyNatives(key_counters_),
+       .joystick = services::JoyStickNatives(joystick_),
+       .panel = graphics::PanelNatives(screen_shell_, screen_shell_.sprite_state())});
   machine_.RootProcess = nullptr;
   resource::BindNativeTable(world_, resource::GenerateNatives(world_));
+  // The kernel's own patterns were cut while it compiled; a page's come after them.
+  patterns_.RememberKernelPatterns();
+  patterns_.RebuildPatterns();
   // The fingerprint of the kernel alone: nothing else is in the tree yet.
   boot_.kernel_id = resource::SubtreeFingerprint(world_, *world_.root(), &boot_.kernel_files);
   console_.Write("Ready");

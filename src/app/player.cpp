@@ -17,7 +17,8 @@ Player::Player(platform::Backend& backend, AppConsole& console, const Options& o
       script_host_(machine_),
       world_(console, &files_, &script_host_, &profiler_),
       project_(world_, backend.clock()),
-      pages_(world_, script_host_, project_, cookies_, *this) {
+      pages_(world_, script_host_, project_, cookies_, *this),
+      patterns_(world_, files_, program_dir + "\\Kernel\\images\\404.bmp") {
   script_host_.Attach(world_);
   boot_.program_dir = std::move(program_dir);
   boot_.usr_dir = std::move(usr_dir);
@@ -36,6 +37,12 @@ int Player::Run() {
     if (boot_.failed && backend_.IsHeadless()) break;
     if (splash_.TimerDue()) TickSplash();
     if (frame_loop_.check_exec() && FrameLimitReached()) break;
+    if (frame_loop_.check_exec()) {
+      // Scripted input of this frame arrives before its pass runs.
+      backend_.BeginFramePass(running_passes_);
+      PumpEvents();
+      if (quit_) break;
+    }
 
     bool idle_done = true;
     try {
@@ -87,21 +94,60 @@ void Player::HandleEvent(const platform::Event& event) {
       }
       break;
     case platform::EventKind::kClose:
+      screen_shell_.set_closing(true);
       quit_ = true;
+      break;
+    default:
+      // Whatever the window's handlers raise reaches the application-wide handler.
+      try {
+        HandleWindowEvent(event);
+      } catch (const std::exception& error) {
+        frame_loop_.HandleApplicationError(error);
+      }
+      break;
+  }
+}
+
+void Player::HandleWindowEvent(const platform::Event& event) {
+  switch (event.kind) {
+    case platform::EventKind::kResize:
+      screen_shell_.screen().SetClientSize(event.width, event.height);
+      screen_shell_.OnResize(true);
+      break;
+    case platform::EventKind::kMouseDown:
+      screen_shell_.mouse().Press(event.button, event.x, event.y);
+      break;
+    case platform::EventKind::kMouseMove:
+      screen_shell_.mouse().Move(event.x, event.y);
+      break;
+    case platform::EventKind::kMouseUp:
+      screen_shell_.mouse().Release(event.button, event.x, event.y);
+      break;
+    case platform::EventKind::kKeyDown:
+      if (event.key == ScreenShell::kPauseKey) screen_shell_.TogglePause();
       break;
     default:
       break;
   }
 }
 
+void Player::SetBusy(bool busy) {
+  if (busy) {
+    screen_shell_.screen().ShowBusy(true);
+  } else {
+    screen_shell_.screen().HideBusy();
+  }
+}
+
 void Player::OnConsoleWrite() {
   FeedMusic();
   if (boot_.booting) PumpEvents();
+  screen_shell_.screen().ShowBusy(false);
   if (splash_.timer_enabled()) TickSplash();
 }
 
 void Player::DrawScreen() {
-  backend_.window().Present({offscreen_.data(), kScreenWidth, kScreenHeight, kScreenWidth});
+  screen_shell_.screen().DrawAll();
 }
 
 }  // namespace pelka::app

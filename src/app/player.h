@@ -10,6 +10,7 @@
 #include "app/console.h"
 #include "app/frame_loop.h"
 #include "app/root_driver.h"
+#include "app/screen_shell.h"
 #include "app/splash.h"
 #include "platform/backend.h"
 #include "platform/file_system.h"
@@ -18,8 +19,11 @@
 #include "resource/machine_host.h"
 #include "resource/page_shell.h"
 #include "resource/pages.h"
+#include "resource/pattern_book.h"
 #include "resource/project_manager.h"
 #include "resource/resource_world.h"
+#include "services/joystick.h"
+#include "services/key_counters.h"
 #include "services/time_analyzer.h"
 #include "storage/cookies.h"
 #include "vm/machine.h"
@@ -49,8 +53,6 @@ struct BootState {
 
 class Player : public FrameClient, public resource::PageShell {
  public:
-  static constexpr int kScreenWidth = 560;
-  static constexpr int kScreenHeight = 384;
   static constexpr double kVersion = 1.08;
 
   // Folders are inside paths: the system folder, and the game folder that stands in for its Usr
@@ -63,10 +65,7 @@ class Player : public FrameClient, public resource::PageShell {
   // Runs until the window closes, the game ends the program or the frame limit is reached.
   int Run();
   // The frame drawn last (empty before the boot prepared the screen).
-  platform::PixelView LastFrame() const {
-    return {offscreen_.data(), offscreen_.empty() ? 0 : kScreenWidth,
-            offscreen_.empty() ? 0 : kScreenHeight, kScreenWidth};
-  }
+  platform::PixelView LastFrame() const { return screen_shell_.screen().LastFrame(); }
 
   const BootState& boot_state() const { return boot_; }
   // The folder against which relative resource paths resolve (the page's, during the boot the
@@ -77,12 +76,16 @@ class Player : public FrameClient, public resource::PageShell {
   const resource::KernelResources& kernel() const { return kernel_; }
   FrameLoop& frame_loop() { return frame_loop_; }
   Splash& splash() { return splash_; }
+  platform::Backend& backend() { return backend_; }
+  resource::MachineHost& script_host() { return script_host_; }
+  resource::PatternBook& patterns() { return patterns_; }
+  ScreenShell& screen_shell() { return screen_shell_; }
   services::TTimeAnalyzer& profiler() { return profiler_; }
 
   // FrameClient: what the frame loop drives.
   bool HasRootProcess() override { return root_driver_.HasRootProcess(); }
   void SetDoDraw(bool draw) override { root_driver_.SetDoDraw(draw); }
-  void ClearDisplayList() override {}
+  void ClearDisplayList() override { screen_shell_.screen().display_list().ClearAll(); }
   bool RunRootProcess(int budget) override { return root_driver_.RunRootProcess(budget); }
   void FeedMusic() override {}
   void DrawScreen() override;
@@ -92,13 +95,16 @@ class Player : public FrameClient, public resource::PageShell {
   int ArrayCells() override { return static_cast<int>(machine_.counters().live_cells); }
   void ShowSplashAgain() override { splash_.ShowAgain(); }
 
-  // resource::PageShell: what pages ask of the player. The busy indicator, the sound, the
-  // patterns, the screen's design mode, the sequencer timer and the debugger are not there yet.
-  void SetBusy(bool) override {}
+  // resource::PageShell: what pages ask of the player. The sound, the sequencer timer and the
+  // debugger are not there yet.
+  void SetBusy(bool busy) override;
   void SetPageNotReady(bool not_ready) override { boot_.page_not_ready = not_ready; }
   void StopSound() override {}
-  void RebuildPatterns() override {}
-  void SetScreenDesignMode(bool) override {}
+  void RebuildPatterns() override { patterns_.RebuildForPage(); }
+  // The screen's design mode is whether resizes keep the screen-size globals up to date.
+  void SetScreenDesignMode(bool design) override {
+    screen_shell_.screen().set_track_screen_size(design);
+  }
   void StartSequencerTimer() override {}
   void PageStarted() override { frame_loop_.set_error_stop(false); }
   void RefreshDebugger() override {}
@@ -112,6 +118,8 @@ class Player : public FrameClient, public resource::PageShell {
  private:
   void PumpEvents();
   void HandleEvent(const platform::Event& event);
+  // Resize, mouse and the pause key.
+  void HandleWindowEvent(const platform::Event& event);
   void OnConsoleWrite();
   void TickSplash();
   bool FrameLimitReached();
@@ -144,7 +152,11 @@ class Player : public FrameClient, public resource::PageShell {
   resource::TPrjManager project_;
   resource::TPages pages_;
   RootDriver root_driver_{machine_};
-  std::vector<platform::Colour> offscreen_;
+  // Keys and joystick keep their counters and calibration for the whole run, across pages.
+  services::TKeyCounters key_counters_{backend_.keys()};
+  services::TJoyStick joystick_{backend_.joystick()};
+  resource::PatternBook patterns_;
+  ScreenShell screen_shell_{*this};
   bool quit_ = false;
   long running_passes_ = 0;
   double running_since_ms_ = 0;

@@ -23,6 +23,9 @@ class Backend {
   virtual AudioDevice& audio() = 0;
   // Called once per pass of the main loop; the headless clock advances 17 ms here.
   virtual void EndMainLoopPass() = 0;
+  // Called before pass `frame` of the frame loop, counted from the start of the game as --frames
+  // counts; the headless back end delivers its scripted input here.
+  virtual void BeginFramePass(long frame) {}
   virtual bool IsHeadless() const = 0;
 };
 

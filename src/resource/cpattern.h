@@ -10,6 +10,9 @@ class TCPat : public TResource {
  public:
   using TResource::TResource;
 
+  // Through the world's pattern book; a world without one (no screen) initialises nothing.
+  void InitStep(TInitContext& context) override;
+
   // <cpattern name="NAME" src="SRC"/>, SRC relative to the base folder. The line carries no
   // indent.
   void SaveTag(std::vector<std::string>& lines, const std::string& indent) override;

@@ -37,6 +37,17 @@ vm::NativeTable OfClass(const vm::NativeTable& table, const std::string& class_n
   return entries;
 }
 
+// `table` with `inserted` placed right after the entry named `after`.
+vm::NativeTable WithAfter(vm::NativeTable table, const std::string& after,
+                          const vm::NativeTable& inserted) {
+  auto at = table.begin();
+  while (at != table.end() && at->name != after)
+    ++at;
+  if (at != table.end()) ++at;
+  table.insert(at, inserted.begin(), inserted.end());
+  return table;
+}
+
 vm::TRTTI& KernelClass(ResourceWorld& world, const std::string& name) {
   TResource* found = world.root() ? world.root()->Find(name) : nullptr;
   vm::TRTTI* type = name.empty() || name[0] == '$' ? nullptr : MachineHost::ClassOf(found);
@@ -73,19 +84,23 @@ void BindKernelNatives(vm::Machine& machine, ResourceWorld& world, const PlayerN
   const vm::NativeTable generator_attributes = GeneratorAttrNatives();
   BindNativeTable(world, vm::ArrayNatives(machine));
   SetArrayClass(machine, world);
-  BindNativeTable(world, vm::ObjectNatives(machine));
+  BindNativeTable(world, WithAfter(vm::ObjectNatives(machine), "print", player.keys));
   BindNativeTable(world, compiler::MathNatives(machine));
   BindNativeTable(world, ObjectResourceNatives(world));
   BindNativeTable(world, vm::InspectNatives(machine));
   BindNativeTable(world, OfClass(generator_attributes, kObjectClass));
   BindNativeTable(world, compiler::StringNatives(machine));
   BindNativeTable(world, vm::ProcessNatives(machine));
+  BindNativeTable(world, player.sprite);
   BindNativeTable(world, OfClass(generator_attributes, kCharClass));
   BindNativeTable(world, player.project);
+  BindNativeTable(world, player.window);
   BindNativeTable(world, CMMLNatives(world));
   BindNativeTable(world, CustomResourceNatives(world));
   BindNativeTable(world, BuiltInResourceNatives(world));
   BindNativeTable(world, player.system);
+  BindNativeTable(world, player.joystick);
+  BindNativeTable(world, player.panel);
 }
 
 }  // namespace pelka::resource

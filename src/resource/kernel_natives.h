@@ -24,16 +24,21 @@ void BindNativeTable(ResourceWorld& world, const vm::NativeTable& table);
 
 // Natives whose bodies reach the player's own objects; the boot hands them in.
 struct PlayerNatives {
-  vm::NativeTable project;  // Page and ProjectManager
-  vm::NativeTable system;   // System
+  vm::NativeTable project;   // Page and ProjectManager
+  vm::NativeTable system;    // System
+  vm::NativeTable sprite;    // classes.scr.Sprite, bound after Process
+  vm::NativeTable window;    // Window, bound after ProjectManager
+  vm::NativeTable keys;      // getkey, bound among Object's natives right after print
+  vm::NativeTable joystick;  // JoyStick
+  vm::NativeTable panel;     // Panel
 };
 
 // Binds the kernel's natives in the boot's order: Array; then the machine learns
-// classes.lang.Array with the index of its member "_x" (and classes.lang.String); Object (core,
-// arithmetic, resources, inspection, generator attributes), String, Process, Char, Page and
-// ProjectManager, CMML, CustomResource, BuiltInResource, System. The kernel must be compiled.
-// getkey and the natives of screen, sound, storage, input and ranking come with their subsystems;
-// Boot's generate is bound on its own, after the others.
+// classes.lang.Array with the index of its member "_x" (and classes.lang.String); Object (core
+// with getkey, resources, inspection, generator attributes), String, Process, Sprite, Char, Page
+// and ProjectManager, Window, CMML, CustomResource, BuiltInResource, System, JoyStick, Panel.
+// The kernel must be compiled. The natives of sound, storage and ranking come with their
+// subsystems; Boot's generate is bound on its own, after the others.
 void BindKernelNatives(vm::Machine& machine, ResourceWorld& world,
                        const PlayerNatives& player = {});
 

@@ -19,6 +19,12 @@ const std::string& MsgNotFoundSuffix() {
   return text;
 }
 
+const std::string& MsgPatternFileMissingSuffix() {
+  static const std::string text =
+      platform::Utf8ToCp932("というキャラクタパターンのファイルはありません");
+  return text;
+}
+
 const std::string& MsgBadTagNameSuffix() {
   static const std::string text = platform::Utf8ToCp932("は不正なタグ名です");
   return text;

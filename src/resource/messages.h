@@ -10,6 +10,9 @@ const std::string& MsgInitFailed();
 const std::string& MsgCircularReference();
 // Suffix after a path: "が見つかりません" (is not found).
 const std::string& MsgNotFoundSuffix();
+// Suffix after a file name: "というキャラクタパターンのファイルはありません" (a pattern file is
+// missing).
+const std::string& MsgPatternFileMissingSuffix();
 // Suffix after a tag name: "は不正なタグ名です" (is not a valid tag name).
 const std::string& MsgBadTagNameSuffix();
 // "クラス" + name + "はありません。オブジェクトの作成を中止します": a generator's class is missing.

@@ -22,6 +22,7 @@ class TTimeAnalyzer;
 namespace pelka::resource {
 
 class TResourceList;
+class PatternBook;
 
 // Makes a custom resource from its element and the class "classes.customres." + tag, in place of
 // the TCustomResource that is made when no maker is set.
@@ -61,6 +62,10 @@ class ResourceWorld {
   services::TTimeAnalyzer* profiler() const { return profiler_; }
   TagReader& reader() { return reader_; }
 
+  // The character patterns that cpattern resources fill; none in a world without a screen.
+  PatternBook* patterns() const { return patterns_; }
+  void set_patterns(PatternBook* patterns) { patterns_ = patterns; }
+
   const CustomResourceMaker& custom_resource_maker() const { return custom_resource_maker_; }
   void set_custom_resource_maker(CustomResourceMaker maker) {
     custom_resource_maker_ = std::move(maker);
@@ -91,6 +96,7 @@ class ResourceWorld {
   std::vector<std::string> open_files_;
   int creation_depth_ = 0;
   TResourceList* user_globals_ = nullptr;
+  PatternBook* patterns_ = nullptr;
   std::unique_ptr<TResource> root_;
 };
 

@@ -1,7 +1,7 @@
-// The games in tests/games, each run by the built player as a user would: the console lines the
-// game writes after the boot's "Ready" must be the lines kept beside it in expected.log. Each game
-// runs in a copy of its folder, since running a game writes files (its project stamp, pages it
-// creates).
+// The games in tests/games, each run by the built player as a user would (with the scripted input
+// kept beside it, if any): the console lines the game writes after the boot's "Ready" must be the
+// lines kept beside it in expected.log. Each game runs in a copy of its folder, since running a
+// game writes files (its project stamp, pages it creates).
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
@@ -26,10 +26,13 @@ std::string ReadFile(const fs::path& path) {
   return text.str();
 }
 
-// The player's log for the game in `folder`, and its exit status.
+// The player's log for the game in `folder`, and its exit status. A file named "input" in the
+// folder is the run's scripted input.
 int RunGame(const fs::path& folder, std::string& log) {
-  const std::string command = std::string(PELKA_BINARY_DIR) + "/pelka --headless --frames " +
-                              std::to_string(kFrames) + " --log - '" + folder.string() + "' 2>&1";
+  std::string command = std::string(PELKA_BINARY_DIR) + "/pelka --headless --frames " +
+                        std::to_string(kFrames) + " --log - ";
+  if (fs::exists(folder / "input")) command += "--input '" + (folder / "input").string() + "' ";
+  command += "'" + folder.string() + "' 2>&1";
   FILE* pipe = popen(command.c_str(), "r");
   if (pipe == nullptr) return -1;
   char buffer[4096];

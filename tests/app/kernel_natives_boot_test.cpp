@@ -18,6 +18,7 @@
 #include "resource/object_resource_natives.h"
 #include "resource/project_manager_natives.h"
 #include "resource/system_natives.h"
+#include "services/input_natives.h"
 #include "vm/array_natives.h"
 #include "vm/function.h"
 #include "vm/object_natives.h"
@@ -86,9 +87,23 @@ TEST_F(KernelNativesBootTest, EveryCoreNativeIsBoundWithoutAMessageBox) {
   // Array 9, Object 17 + 8 + 5, String 8, Process 7, Char 1, Page and ProjectManager 2, CMML 6,
   // CustomResource 3, BuiltInResource 5, System 2, Boot 1.
   EXPECT_EQ(count, 9u + 17u + 8u + 5u + 8u + 7u + 1u + 2u + 6u + 3u + 5u + 2u + 1u);
-  // Key hold counters bind their own native.
-  ASSERT_NE(Native("classes.lang.Object", "getkey"), nullptr);
-  EXPECT_FALSE(Native("classes.lang.Object", "getkey")->bound());
+  // getkey among Object's natives, and the natives of the joystick and of panels.
+  services::TKeyCounters keys(backend.keys());
+  services::TJoyStick joystick(backend.joystick());
+  for (const vm::NativeTable& table :
+       {services::KeyNatives(keys), services::JoyStickNatives(joystick)}) {
+    for (const vm::NativeEntry& entry : table) {
+      SCOPED_TRACE(entry.class_name + " " + entry.name);
+      ASSERT_NE(Native(entry.class_name, entry.name), nullptr);
+      EXPECT_TRUE(Native(entry.class_name, entry.name)->bound());
+    }
+  }
+  for (const char* name : {"_n_drawSprite", "_n_drawLine", "_n_getPixel", "_n_fillRect",
+                           "_n_drawText", "_n_draw", "_n_init", "_n_free"}) {
+    SCOPED_TRACE(name);
+    ASSERT_NE(Native("Panel", name), nullptr);
+    EXPECT_TRUE(Native("Panel", name)->bound());
+  }
 
   vm::TRTTI* array = Class("classes.lang.Array");
   ASSERT_NE(array, nullptr);

@@ -54,4 +54,12 @@ HeadlessBackend::HeadlessBackend() {
   events_.Push(Event{EventKind::kPaint});
 }
 
+void HeadlessBackend::BeginFramePass(long frame) {
+  for (const Event& event : input_.TakeUntil(frame)) {
+    if (event.kind == EventKind::kKeyDown || event.kind == EventKind::kKeyUp)
+      keys_.Set(event.key, event.kind == EventKind::kKeyDown);
+    events_.Push(event);
+  }
+}
+
 }  // namespace pelka::platform

@@ -5,9 +5,11 @@
 #include <deque>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/backend.h"
+#include "platform/headless/input_script.h"
 
 namespace pelka::platform {
 
@@ -112,6 +114,9 @@ class HeadlessBackend : public Backend {
   Joystick& joystick() override { return joystick_; }
   AudioDevice& audio() override { return audio_; }
   void EndMainLoopPass() override { clock_.Advance(kPassMs); }
+  // Keys of the frame's script lines go down or up at once (and are reported as key events);
+  // mouse lines become events.
+  void BeginFramePass(long frame) override;
   bool IsHeadless() const override { return true; }
 
   static constexpr double kPassMs = 17;
@@ -121,6 +126,7 @@ class HeadlessBackend : public Backend {
   QueuedEvents& queued_events() { return events_; }
   RecordedMessageBox& recorded_message_box() { return message_box_; }
   ScriptedKeys& scripted_keys() { return keys_; }
+  void set_input_script(InputScript script) { input_ = std::move(script); }
 
  private:
   VirtualClock clock_;
@@ -130,6 +136,7 @@ class HeadlessBackend : public Backend {
   ScriptedKeys keys_;
   NoJoystick joystick_;
   SilentAudio audio_{clock_};
+  InputScript input_;
 };
 
 }  // namespace pelka::platform

@@ -1,0 +1,113 @@
+#include "app/screen_shell.h"
+
+#include "app/player.h"
+#include "vm/value_ops.h"
+
+namespace pelka::app {
+
+ScreenShell::ScreenShell(Player& player) : player_(player) {}
+
+void ScreenShell::OnResize(bool from_window) {
+  if (closing_ || (from_window && !player_.boot_state().booted)) return;
+  if (screen_.track_screen_size()) {
+    SetGlobalInt("$ScreenWidth", screen_.client_width());
+    SetGlobalInt("$ScreenHeight", screen_.client_height());
+  }
+  screen_.EnsureOffscreenSize();
+  // Every display method but B shows the display surface.
+  if (DesignMode() && screen_.method() != graphics::DrawingMethod::kB) screen_.DrawAll();
+}
+
+void ScreenShell::TogglePause() {
+  if (Booting() || DesignMode()) return;
+  player_.frame_loop().set_check_exec(!player_.frame_loop().check_exec());
+}
+
+bool ScreenShell::SkipBackground() {
+  return Booting() || PageNotReady();
+}
+
+int32_t ScreenShell::GlobalInt(const std::string& name) {
+  const vm::TValueRec* value = vm::GlobalValueRef(player_.machine(), name);
+  return value ? vm::ToInt(*value) : 0;
+}
+
+void ScreenShell::Show(const platform::PixelView& frame) {
+  player_.backend().window().Present(frame);
+}
+
+void ScreenShell::BeginSection(int section) {
+  player_.profiler().BeginSection(section);
+}
+
+void ScreenShell::EndSection(int section) {
+  player_.profiler().EndSection(section);
+}
+
+const graphics::TPatternList& ScreenShell::Patterns() {
+  return player_.patterns().list();
+}
+
+bool ScreenShell::DrawingStep() {
+  return player_.frame_loop().drawing_step();
+}
+
+void ScreenShell::SetWindowSize(int32_t width, int32_t height, bool track) {
+  screen_.set_track_screen_size(track);
+  if (width == screen_.client_width() && height == screen_.client_height()) return;
+  screen_.SetClientSize(width, height);
+  OnResize(true);
+}
+
+bool ScreenShell::Booting() {
+  return player_.boot_state().booting;
+}
+
+bool ScreenShell::Booted() {
+  return player_.boot_state().booted;
+}
+
+bool ScreenShell::PageNotReady() {
+  return player_.boot_state().page_not_ready;
+}
+
+bool ScreenShell::DesignMode() {
+  return player_.project().design_mode();
+}
+
+void ScreenShell::EvalStatements(const std::string& text) {
+  player_.script_host().EvalStatements(text);
+}
+
+void ScreenShell::SetGlobalInt(const std::string& name, int32_t value) {
+  // A global that cannot be found or made is passed over.
+  if (vm::TValueRec* global = vm::GlobalValueRef(player_.machine(), name))
+    vm::SetInt(player_.machine(), *global, value);
+}
+
+bool ScreenShell::IsLiveObject(graphics::OwnerId owner) {
+  return player_.machine().ObjectFromId(owner) != 0;
+}
+
+bool ScreenShell::SelectObject(graphics::OwnerId owner) {
+  vm::Machine& machine = player_.machine();
+  vm::TValueRec* select = vm::GlobalValueRef(machine, "$_tmp_cur_select");
+  if (select == nullptr) return false;
+  vm::SetObject(machine, *select, machine.ObjectFromId(owner));
+  return true;
+}
+
+void ScreenShell::RunDrawingStep() {
+  player_.frame_loop().RunDrawingStep();
+}
+
+void ScreenShell::RunFramePass() {
+  bool idle_done = true;
+  player_.frame_loop().Main(idle_done);
+}
+
+uint32_t ScreenShell::TimeMs() {
+  return player_.backend().clock().TickCount();
+}
+
+}  // namespace pelka::app
