@@ -26,6 +26,9 @@ Player::Player(platform::Backend& backend, AppConsole& console, const Options& o
 }
 
 Player::~Player() {
+  // What the console writes from here on (faults of objects released as the world goes) must not
+  // call back into a player whose members are being destroyed.
+  console_.SetWriteHook(nullptr);
   pages_.stopGame();
 }
 
