@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -59,7 +60,13 @@ TEST(PlayerBinaryTest, ExitStatuses) {
 TEST(PlayerBinaryTest, ScreenshotHoldsTheLastFrame) {
   std::string path = ::testing::TempDir() + "player_binary_test.png";
   std::remove(path.c_str());
-  RunResult r = RunPlayer("--headless --frames 2 --screenshot " + path);
+  // examples/hello draws nothing on the white screen; it runs in a copy, since a game's run
+  // writes into its folder.
+  const std::filesystem::path hello = std::filesystem::path(::testing::TempDir()) / "shot_hello";
+  std::filesystem::remove_all(hello);
+  std::filesystem::copy(std::filesystem::path(PELKA_SOURCE_DIR) / "examples" / "hello", hello,
+                        std::filesystem::copy_options::recursive);
+  RunResult r = RunPlayer("--headless --frames 2 --screenshot " + path + " " + hello.string());
   EXPECT_EQ(r.status, 0) << r.output;
   png_image image{};
   image.version = PNG_IMAGE_VERSION;

@@ -141,7 +141,7 @@ TEST_F(PlayerTest, ClosingTheWindowEndsTheRun) {
 }
 
 TEST_F(PlayerTest, BootClearsTheScreenToWhiteAndCaptionsTheWindow) {
-  EXPECT_EQ(Run(1), kExitNormal);
+  EXPECT_EQ(Run(0), kExitNormal);
   const platform::HeadlessWindow& window = backend.headless_window();
   EXPECT_EQ(window.caption(), "Pelka System");
   ASSERT_EQ(window.last_width(), 560);
