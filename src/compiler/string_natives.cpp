@@ -46,7 +46,7 @@ std::string_view TextOf(Machine& m, const TValueRec& v, std::string& scratch) {
     const TValueRec* body = BodyMember(m, v.payload);
     const vm::TfString* string =
         body && body->tag == vm::kTagHost ? m.hosts().Get<vm::TfString>(body->payload) : nullptr;
-    return string ? std::string_view(string->text) : std::string_view();
+    return string ? string->text() : std::string_view();
   }
   scratch = vm::ToText(m, v);
   return scratch;
@@ -54,9 +54,12 @@ std::string_view TextOf(Machine& m, const TValueRec& v, std::string& scratch) {
 
 // Making the string may finalise an old one and run its destructor; should that script have
 // killed the caller, the caller's stack is released and takes no new reference.
-void SetNewString(Machine& m, TValueRec& result, std::string_view text) {
-  const vm::ObjectId o = vm::NewString(m, std::string(text));
+void SetNewString(Machine& m, TValueRec& result, std::unique_ptr<vm::TfString> body) {
+  const vm::ObjectId o = vm::NewString(m, std::move(body));
   if (!vm::CallerReleased(m)) vm::SetObject(m, result, o);
+}
+void SetNewString(Machine& m, TValueRec& result, std::string_view text) {
+  SetNewString(m, result, std::make_unique<vm::TfString>(std::string(text)));
 }
 
 // end - start bytes from byte max(start, 0), stopping at the end of the text; empty when the
@@ -112,7 +115,7 @@ vm::NativeTable StringNatives(Machine&) {
     vm::TfString* body =
         member->tag == vm::kTagHost ? m.hosts().Get<vm::TfString>(member->payload) : nullptr;
     if (body) {
-      body->text = text;
+      body->set_text(text);
     } else {
       vm::SetHost(m, *member,
                   m.hosts().Adopt(std::make_unique<vm::TfString>(text), vm::HostKind::kString));
@@ -121,9 +124,8 @@ vm::NativeTable StringNatives(Machine&) {
   add("native_strcat", [](Machine& m, TValueRec* result, int32_t count, int32_t) {
     if (count < 1) return;
     std::string scratch;
-    std::string text(TextOf(m, *result, scratch));
-    text += TextOf(m, vm::NativeArg(result, 1), scratch);
-    SetNewString(m, *result, text);
+    SetNewString(m, *result,
+                 vm::JoinedBody(m, *result, TextOf(m, vm::NativeArg(result, 1), scratch)));
   });
   add("native_substring", [](Machine& m, TValueRec* result, int32_t count, int32_t) {
     if (count < 1) return;

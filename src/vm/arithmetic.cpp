@@ -5,6 +5,7 @@
 #include "platform/error.h"
 #include "vm/messages.h"
 #include "vm/refcount.h"
+#include "vm/string_body.h"
 #include "vm/value_ops.h"
 
 namespace pelka::vm {
@@ -62,7 +63,7 @@ TValueRec RealRule(Opcode op, const TValueRec& left, const TValueRec& right) {
 
 // left := ToText(left) + ToText(right) as a new string; both operands are released.
 void Concatenate(Machine& machine, TValueRec& left, TValueRec& right) {
-  const ObjectId text = NewString(machine, ToText(machine, left) + ToText(machine, right));
+  const ObjectId text = NewString(machine, JoinedBody(machine, left, ToText(machine, right)));
   const TValueRec old = left;
   left = ObjectValue(text);
   Retain(machine, left);

@@ -21,17 +21,22 @@ TArrayCells* FindCells(Machine& m, const TValueRec& v) {
   return v.tag == kTagHost ? m.hosts().Get<TArrayCells>(v.payload) : nullptr;
 }
 
+// Kept out of line, so that the natives that may raise it stay small on their common path.
+[[noreturn]] __attribute__((noinline)) void RaiseNotCellList(Machine& m, const TValueRec& list) {
+  throw platform::Error(kMsgNotCellList + ToText(m, list));
+}
+
 // The list an array native works on; anything else (a freed list, a forged host value, a number)
 // is a runtime error rather than a guess.
-std::vector<TValueRec>& CellsArg(Machine& m, const TValueRec* result) {
+CellList& CellsArg(Machine& m, const TValueRec* result) {
   const TValueRec& list = NativeArg(result, 1);
   TArrayCells* cells = FindCells(m, list);
-  if (!cells) throw platform::Error(kMsgNotCellList + ToText(m, list));
+  if (!cells) RaiseNotCellList(m, list);
   return cells->cells;
 }
 
 // The position `index` names; `size` itself only where it may stand for the end.
-size_t Position(const std::vector<TValueRec>& cells, const TValueRec& index, bool end_allowed) {
+size_t Position(const CellList& cells, const TValueRec& index, bool end_allowed) {
   const int32_t i = ToInt(index);
   const size_t limit = cells.size() + (end_allowed ? 1 : 0);
   if (i < 0 || static_cast<size_t>(i) >= limit) throw platform::Error(MsgListIndex(i));
@@ -44,32 +49,33 @@ void Init(Machine& m, TValueRec* result, int32_t, int32_t) {
 
 void Add(Machine& m, TValueRec* result, int32_t count, int32_t) {
   if (count < 2) return;
-  std::vector<TValueRec>& cells = CellsArg(m, result);
-  cells.push_back(NativeArg(result, 2));
-  Retain(m, cells.back());
+  CellList& cells = CellsArg(m, result);
+  const TValueRec value = NativeArg(result, 2);
+  cells.push_back(value);
+  Retain(m, value);
   ++m.counters().live_cells;
 }
 
 void Insert(Machine& m, TValueRec* result, int32_t count, int32_t) {
   if (count < 3) return;
-  std::vector<TValueRec>& cells = CellsArg(m, result);
+  CellList& cells = CellsArg(m, result);
   const size_t at = Position(cells, NativeArg(result, 2), true);
   const TValueRec value = NativeArg(result, 3);
-  cells.insert(cells.begin() + static_cast<std::ptrdiff_t>(at), value);
+  cells.InsertAt(at, value);
   Retain(m, value);
   ++m.counters().live_cells;
 }
 
 void Get(Machine& m, TValueRec* result, int32_t count, int32_t) {
   if (count < 2) return;
-  std::vector<TValueRec>& cells = CellsArg(m, result);
+  CellList& cells = CellsArg(m, result);
   const TValueRec cell = cells[Position(cells, NativeArg(result, 2), false)];
   Assign(m, *result, cell);
 }
 
 void Set(Machine& m, TValueRec* result, int32_t count, int32_t) {
   if (count < 3) return;
-  std::vector<TValueRec>& cells = CellsArg(m, result);
+  CellList& cells = CellsArg(m, result);
   Assign(m, cells[Position(cells, NativeArg(result, 2), false)], NativeArg(result, 3));
 }
 
@@ -80,10 +86,10 @@ void Size(Machine& m, TValueRec* result, int32_t count, int32_t) {
 
 void Delete(Machine& m, TValueRec* result, int32_t count, int32_t) {
   if (count < 2) return;
-  std::vector<TValueRec>& cells = CellsArg(m, result);
+  CellList& cells = CellsArg(m, result);
   const size_t at = Position(cells, NativeArg(result, 2), false);
   const TValueRec removed = cells[at];
-  cells.erase(cells.begin() + static_cast<std::ptrdiff_t>(at));
+  cells.EraseAt(at);
   --m.counters().live_cells;
   Release(m, removed);
 }
@@ -96,7 +102,7 @@ void Free(Machine& m, TValueRec* result, int32_t count, int32_t) {
   const TValueRec list = NativeArg(result, 1);
   TArrayCells* found = FindCells(m, list);
   if (!found) return;
-  const std::vector<TValueRec> cells = std::move(found->cells);
+  const CellList cells = std::move(found->cells);
   m.hosts().Remove(list.payload);
   m.counters().live_cells -= static_cast<int64_t>(cells.size());
   for (const TValueRec& cell : cells)
@@ -106,11 +112,11 @@ void Free(Machine& m, TValueRec* result, int32_t count, int32_t) {
 // Backward, so that a removal does not shift a cell past the walk.
 void Pack(Machine& m, TValueRec* result, int32_t count, int32_t) {
   if (count < 1) return;
-  std::vector<TValueRec>& cells = CellsArg(m, result);
+  CellList& cells = CellsArg(m, result);
   for (size_t i = cells.size(); i-- > 0;) {
     if (ToInt(cells[i]) != 0) continue;
     const TValueRec removed = cells[i];
-    cells.erase(cells.begin() + static_cast<std::ptrdiff_t>(i));
+    cells.EraseAt(i);
     --m.counters().live_cells;
     Release(m, removed);
   }

@@ -67,7 +67,13 @@ TCompiledInfo& TNormalFunction::Prepare() {
   return *entry_;
 }
 
-void TNativeFunction::Invoke(TValueRec* result, int32_t count) {
+void TNativeFunction::Bind(HostFunction body) {
+  body_ = std::move(body);
+  const PlainFunction* plain = body_.target<PlainFunction>();
+  plain_ = plain ? *plain : nullptr;
+}
+
+void TNativeFunction::InvokeBody(TValueRec* result, int32_t count) {
   if (!body_) throw platform::Error(MsgNativeNotImplemented());
   body_(machine_, result, count, 0);
 }

@@ -114,12 +114,25 @@ class TNativeFunction : public TFunction {
   const char* HostClassName() const override { return "TNativeFunction"; }
 
   bool bound() const { return static_cast<bool>(body_); }
-  void Bind(HostFunction body) { body_ = std::move(body); }
+  void Bind(HostFunction body);
   // Calls the host function; until it is bound, raises "native関数が実装されていません".
-  void Invoke(TValueRec* result, int32_t count);
+  void Invoke(TValueRec* result, int32_t count) {
+    if (plain_) {
+      plain_(machine_, result, count, 0);
+    } else {
+      InvokeBody(result, count);
+    }
+  }
 
  private:
+  using PlainFunction = void (*)(Machine&, TValueRec*, int32_t, int32_t);
+
+  void InvokeBody(TValueRec* result, int32_t count);
+
   HostFunction body_;
+  // The body when it is a plain function, called without the wrapper's indirection: natives are
+  // called as often as the script's own small methods.
+  PlainFunction plain_ = nullptr;
 };
 
 }  // namespace pelka::vm

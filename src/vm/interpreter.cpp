@@ -46,7 +46,8 @@ inline int32_t WrapMul(int32_t a, int32_t b) {
 }
 
 // A value record as one 64-bit word (tag in the low byte, payload in the high half), so that
-// copies and tag tests stay in registers.
+// copies and tag tests stay in registers. Results are stored as whole words too: a record written
+// in parts and read whole by the next instruction stalls the processor's store forwarding.
 using Bits = uint64_t;
 inline Bits Load(const TValueRec* record) {
   Bits bits;
@@ -64,6 +65,9 @@ constexpr uint32_t PayloadOf(Bits bits) {
 }
 constexpr Bits MakeBits(uint8_t tag, uint32_t payload) {
   return tag | (Bits{payload} << 32);
+}
+constexpr Bits IntBits(int32_t i) {
+  return MakeBits(kTagInt, static_cast<uint32_t>(i));
 }
 constexpr Bits kNullBits = MakeBits(kTagNull, 0);
 constexpr Bits kRealOne = MakeBits(kTagReal, 0x3f800000);  // 1.0f
@@ -498,7 +502,7 @@ native_call:
 
 op_Add:
   if (sp[0].tag == kTagInt && sp[1].tag == kTagInt) {
-    sp[1].payload = static_cast<uint32_t>(WrapAdd(IntOf(sp[1]), IntOf(sp[0])));
+    Store(sp + 1, IntBits(WrapAdd(IntOf(sp[1]), IntOf(sp[0]))));
     ++sp;
     ip += 1;
     DISPATCH();
@@ -507,7 +511,7 @@ op_Add:
 
 op_Sub:
   if (sp[0].tag == kTagInt && sp[1].tag == kTagInt) {
-    sp[1].payload = static_cast<uint32_t>(WrapSub(IntOf(sp[1]), IntOf(sp[0])));
+    Store(sp + 1, IntBits(WrapSub(IntOf(sp[1]), IntOf(sp[0]))));
     ++sp;
     ip += 1;
     DISPATCH();
@@ -516,7 +520,7 @@ op_Sub:
 
 op_Mul:
   if (sp[0].tag == kTagInt && sp[1].tag == kTagInt) {
-    sp[1].payload = static_cast<uint32_t>(WrapMul(IntOf(sp[1]), IntOf(sp[0])));
+    Store(sp + 1, IntBits(WrapMul(IntOf(sp[1]), IntOf(sp[0]))));
     ++sp;
     ip += 1;
     DISPATCH();
@@ -526,7 +530,7 @@ op_Mul:
 op_Div:
   if (sp[0].tag == kTagInt && sp[1].tag == kTagInt && IntOf(sp[0]) > 0 &&
       IntOf(sp[1]) % IntOf(sp[0]) == 0) {
-    sp[1].payload = static_cast<uint32_t>(IntOf(sp[1]) / IntOf(sp[0]));
+    Store(sp + 1, IntBits(IntOf(sp[1]) / IntOf(sp[0])));
     ++sp;
     ip += 1;
     DISPATCH();
@@ -535,7 +539,7 @@ op_Div:
 
 op_Mod:
   if (sp[0].tag == kTagInt && sp[1].tag == kTagInt && IntOf(sp[0]) > 0) {
-    sp[1].payload = static_cast<uint32_t>(IntOf(sp[1]) % IntOf(sp[0]));
+    Store(sp + 1, IntBits(IntOf(sp[1]) % IntOf(sp[0])));
     ++sp;
     ip += 1;
     DISPATCH();
@@ -623,16 +627,26 @@ op_Neg:
   ip += 1;
   DISPATCH();
 
+// An assignment statement is a Subst and a Pop of its value; the pair is taken here when the
+// slice has a unit left for the Pop. The value's copy would be retained and released at once, so
+// neither is done.
 op_Subst : {
   if (__builtin_expect(sp[1].tag != kTagPointer, 0)) goto not_assignable;
   TValueRec* target = &RECORD(sp[1].payload);
   const Bits old = Load(target);
   const Bits x = Load(sp);
   Store(target, x);
+  ip += 1;
+  if (*ip == Op_Pop && remaining > 0) {
+    --remaining;
+    sp += 2;
+    RELEASE_BITS(old);
+    ip += 1;
+    DISPATCH();
+  }
   Store(sp + 1, x);
   RETAIN_BITS(x);
   ++sp;
-  ip += 1;
   RELEASE_BITS(old);
   DISPATCH();
 }
@@ -730,6 +744,14 @@ op_Ret : {
   --fr;
   self = fr->receiver;
   locals = fr->locals;
+  // A call statement pops the result at once; the Pop is taken here when the slice has a unit
+  // left for it.
+  if (*ip == Op_Pop && remaining > 0) {
+    --remaining;
+    RELEASE_BITS(Load(sp));
+    ++sp;
+    ip += 1;
+  }
   DISPATCH();
 }
 
@@ -760,10 +782,14 @@ op_DoForIn : {
     DISPATCH();
   }
   if (sp[3].tag != kTagPointer) goto not_assignable;
-  SAVE();
-  const TValueRec cell = cells->cells[static_cast<size_t>(i)];
-  Assign(m, RECORD(sp[3].payload), cell);
-  sp[0] = IntValue(i + 1);
+  // Assigned as Assign does it, the old value released first; a release runs no script, so the
+  // cells stay where they are.
+  TValueRec* target = &RECORD(sp[3].payload);
+  const Bits cell = Load(&cells->cells[static_cast<size_t>(i)]);
+  RELEASE_BITS(Load(target));
+  Store(target, cell);
+  RETAIN_BITS(cell);
+  Store(sp, IntBits(i + 1));
   ip += 2;
   DISPATCH();
 }

@@ -38,6 +38,13 @@ std::string TextOf(Machine& m, const TValueRec& v, int depth) {
   }
 }
 
+// The body of string object o, or none when it is gone.
+const TfString* BodyOf(Machine& m, ObjectId o) {
+  TRTTI* type = m.ClassOf(o);
+  const TValueRec* body = type ? type->MemberOf(o, kNameBody, m.string_body_hint()) : nullptr;
+  return body && body->tag == kTagHost ? m.hosts().Get<TfString>(body->payload) : nullptr;
+}
+
 }  // namespace
 
 std::string RealText(float r) {
@@ -62,22 +69,30 @@ std::string ObjectName(Machine& m, ObjectId o) {
 }
 
 ObjectId NewString(Machine& m, const std::string& text) {
+  return NewString(m, std::make_unique<TfString>(text));
+}
+
+ObjectId NewString(Machine& m, std::unique_ptr<TfString> body) {
   TRTTI* string_class = m.string_class();
   if (!string_class) throw platform::Error(kMsgNoStringClass);
   const ObjectId o = string_class->NewInstance();
-  TValueRec* body = string_class->MemberOf(o, kNameBody, m.string_body_hint());
-  if (body) {
-    SetHost(m, *body, m.hosts().Adopt(std::make_unique<TfString>(text), HostKind::kString));
-  }
+  TValueRec* member = string_class->MemberOf(o, kNameBody, m.string_body_hint());
+  if (member) SetHost(m, *member, m.hosts().Adopt(std::move(body), HostKind::kString));
   return o;
 }
 
 std::string StringText(Machine& m, ObjectId o) {
-  TRTTI* type = m.ClassOf(o);
-  const TValueRec* body = type ? type->MemberOf(o, kNameBody, m.string_body_hint()) : nullptr;
-  if (!body || body->tag != kTagHost) return {};
-  const TfString* string = m.hosts().Get<TfString>(body->payload);
-  return string ? string->text : std::string();
+  const TfString* string = BodyOf(m, o);
+  return string ? std::string(string->text()) : std::string();
+}
+
+std::unique_ptr<TfString> JoinedBody(Machine& m, const TValueRec& head, std::string_view tail) {
+  if (head.tag == kTagObject && m.IsString(head.payload)) {
+    if (const TfString* string = BodyOf(m, head.payload)) return string->Followed(tail);
+  }
+  std::string text = ToText(m, head);
+  text.append(tail);
+  return std::make_unique<TfString>(std::move(text));
 }
 
 TValueRec* MemberRef(Machine& m, ObjectId o, const std::string& name) {

@@ -4,13 +4,17 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <memory>
 #include <string>
+#include <string_view>
 
 #include "vm/machine.h"
 #include "vm/refcount.h"
 #include "vm/value.h"
 
 namespace pelka::vm {
+
+class TfString;
 
 inline void SetNull(Machine& m, TValueRec& v) {
   Release(m, v);
@@ -99,9 +103,14 @@ std::string ObjectName(Machine& m, ObjectId o);
 // A new instance of the string class holding `text`, with RefCount 0: the caller retains it when
 // it stores it, before anything else is instantiated.
 ObjectId NewString(Machine& m, const std::string& text);
+// The same with its body made already.
+ObjectId NewString(Machine& m, std::unique_ptr<TfString> body);
 // The text of a string object (an instance of exactly the string class); empty when its body is
 // gone.
 std::string StringText(Machine& m, ObjectId o);
+// A body holding ToText(head) followed by `tail`; a string's bytes are shared rather than copied
+// where they can be (string_body.h).
+std::unique_ptr<TfString> JoinedBody(Machine& m, const TValueRec& head, std::string_view tail);
 
 // The record of `o`'s member `name`, or none.
 TValueRec* MemberRef(Machine& m, ObjectId o, const std::string& name);

@@ -203,6 +203,40 @@ TEST_F(CoreNativesTest, ArrayNativesOnAListOfThree) {
   }
 }
 
+// A list grown far past its first block, with insertions and removals at both ends and inside,
+// holds what a plain vector doing the same holds.
+TEST_F(CoreNativesTest, ALongListMatchesAModel) {
+  const TValueRec list = NewList({});
+  std::vector<int32_t> model;
+  for (int32_t i = 0; i < 5000; ++i) {
+    CallArray("native_add", {list, IntValue(i)});
+    model.push_back(i);
+    if (i % 7 == 0) {
+      const int32_t at = static_cast<int32_t>(model.size() / 2);
+      CallArray("_n_insert", {list, IntValue(at), IntValue(-i)});
+      model.insert(model.begin() + at, -i);
+    }
+    if (i % 11 == 0) {
+      CallArray("native_delete", {list, IntValue(0)});
+      model.erase(model.begin());
+    }
+  }
+  CallArray("_n_insert", {list, IntValue(0), IntValue(7)});
+  model.insert(model.begin(), 7);
+  CallArray("native_delete", {list, IntValue(static_cast<int32_t>(model.size() - 1))});
+  model.pop_back();
+  const TArrayCells* cells = machine.hosts().Get<TArrayCells>(list.payload);
+  ASSERT_NE(cells, nullptr);
+  ASSERT_EQ(cells->cells.size(), model.size());
+  for (size_t i = 0; i < model.size(); ++i) {
+    ASSERT_EQ(cells->cells[i].tag, kTagInt) << i;
+    ASSERT_EQ(IntOf(cells->cells[i]), model[i]) << i;
+  }
+  EXPECT_EQ(machine.counters().live_cells, static_cast<int64_t>(model.size()));
+  CallArray("native_free", {list});
+  EXPECT_EQ(machine.counters().live_cells, 0);
+}
+
 TEST_F(CoreNativesTest, SizeIsARealAndGetCopiesTheCell) {
   const TValueRec list = NewList({});
   const TValueRec size = CallArray("native_size", {list});

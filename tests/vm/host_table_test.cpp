@@ -51,7 +51,7 @@ TEST(HostTable, WrongKindFindsNothing) {
   EXPECT_EQ(table.Get<Probe>(handle), nullptr);
   EXPECT_EQ(table.Find(handle, HostKind::kClass), nullptr);
   ASSERT_NE(table.Get<TfString>(handle), nullptr);
-  EXPECT_EQ(table.Get<TfString>(handle)->text, "text");
+  EXPECT_EQ(table.Get<TfString>(handle)->text(), "text");
 }
 
 TEST(HostTable, StaleHandleStaysDeadWhenItsIndexIsReused) {

@@ -132,9 +132,10 @@ class InterpTest : public VmTest {
   ObjectId MakeArray(std::vector<TValueRec> values) {
     const ObjectId o = array_class->NewInstance();
     auto cells = std::make_unique<TArrayCells>();
-    cells->cells = values;
-    for (const TValueRec& value : values)
+    for (const TValueRec& value : values) {
+      cells->cells.push_back(value);
       Retain(machine, value);
+    }
     const uint32_t handle = machine.hosts().Adopt(std::move(cells), HostKind::kArrayCells);
     machine.MembersOf(o)[0] = HostRef(handle);
     ++machine.HeaderOf(o).RefCount;

@@ -289,5 +289,52 @@ TEST_F(ProcessTest, ForInOverAnArrayWithoutCellsEndsAtOnce) {
   EXPECT_EQ(Result(process).second, "1");
 }
 
+// An assignment statement (Subst, Pop) and a call statement (a call whose Ret is followed by Pop)
+// run as two instructions each, whether the slice ends between them or not: one instruction at a
+// time takes as many runs as the whole run charged, with the same results and counts.
+TEST_F(ProcessTest, StatementsCostOneUnitPerInstructionWhereverTheSliceEnds) {
+  AddFunction(type, "self", Asm().Op(Op_PushThis).Op(Op_Ret).Done());
+  struct Outcome {
+    int32_t charged = 0;
+    std::string result;
+    int32_t receiver_count = 0;
+    int32_t string_count = 0;
+  };
+  auto run = [&](int32_t budget) {
+    Asm code;
+    for (int round = 0; round < 3; ++round) {
+      code.Op(Op_PushThis_SMemberValPtr, {0, 0}).Str("s").Op(Op_Subst).Op(Op_Pop);
+      code.Op(Op_PushThis).Op(Op_DCall, {0, Name("self"), 0}).Op(Op_Pop);
+    }
+    code.Op(Op_PushThis_SMemberValPtr_Deref, {0, 0, 0}).Op(Op_Ret);
+    TProcess& process = Start(type, code.Done());
+    const ObjectId receiver = process.thisSlot->payload;
+    Outcome outcome;
+    while (!process.halted && outcome.charged < 100) {
+      vm::Run(process, budget);
+      outcome.charged += process.slice;
+    }
+    EXPECT_TRUE(process.halted);
+    outcome.result = process.final_result ? ToText(machine, *process.final_result) : "";
+    outcome.receiver_count = machine.HeaderOf(receiver).RefCount;
+    outcome.string_count = process.final_result && process.final_result->tag == kTagObject
+                               ? machine.HeaderOf(process.final_result->payload).RefCount
+                               : -1;
+    return outcome;
+  };
+  const Outcome whole = run(kDefaultBudget);
+  const Outcome stepped = run(1);
+  // 3 rounds of 9 instructions (the called method's two among them), then the member and the Ret.
+  EXPECT_EQ(whole.charged, 29);
+  EXPECT_EQ(stepped.charged, 29);
+  for (const Outcome* outcome : {&whole, &stepped}) {
+    EXPECT_EQ(outcome->result, "s");
+    // The receiver record now holds the result.
+    EXPECT_EQ(outcome->receiver_count, 0);
+    // The member and the final result.
+    EXPECT_EQ(outcome->string_count, 2);
+  }
+}
+
 }  // namespace
 }  // namespace pelka::vm::testing
