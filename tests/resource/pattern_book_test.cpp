@@ -1,0 +1,92 @@
+// Patterns numbered over every file in use: the kernel's first, then the page's, each cpattern's
+// global receiving the number of its file's first pattern, and a page's patterns cut back and
+// numbered again when the page is loaded again.
+#include "resource/pattern_book.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "graphics/bmp_fixture.h"
+#include "platform/file_system.h"
+#include "recording_console.h"
+#include "resource/machine_host.h"
+#include "resource/resource_kinds.h"
+#include "resource/resource_list.h"
+#include "resource/resource_world.h"
+#include "vm/machine.h"
+#include "vm/value_ops.h"
+
+namespace pelka::resource {
+namespace {
+
+class PatternBookTest : public ::testing::Test {
+ protected:
+  PatternBookTest() {
+    host.Attach(world);
+    scratch_ = std::filesystem::path(::testing::TempDir()) / "pelka_pattern_book" /
+               ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    std::filesystem::remove_all(scratch_);
+    std::filesystem::create_directories(scratch_);
+    folder = platform::FileSystem::ToInsidePath(scratch_.string());
+    world.set_base_folder(folder);
+    world.set_patterns(&book);
+  }
+  ~PatternBookTest() override {
+    world.SetRoot(nullptr);
+    std::filesystem::remove_all(scratch_);
+  }
+
+  void WriteFrames(const std::string& name, int count) {
+    files.WriteFile(folder + "\\" + name,
+                    graphics::testing::Bmp24(graphics::testing::Frames(count)));
+  }
+  std::string Global(const std::string& name) {
+    return vm::ToText(machine, *host.GlobalRecord(name));
+  }
+
+  testing::RecordingConsole console;
+  vm::Machine machine{&console};
+  platform::FileSystem files;
+  MachineHost host{machine};
+  ResourceWorld world{console, &files, &host};
+  std::string folder;
+  PatternBook book{world, files, ""};
+
+ private:
+  std::filesystem::path scratch_;
+};
+
+TEST_F(PatternBookTest, PagePatternsAreNumberedAfterTheKernels) {
+  WriteFrames("kernel.bmp", 100);
+  WriteFrames("a.bmp", 5);
+  WriteFrames("b.bmp", 3);
+  world.SetRoot(ReadResourceText(
+      world,
+      "<resourcelist name=\"kernel\"><resourcelist name=\"usrglobal\"></resourcelist>"
+      "<resourcelist name=\"patterns\"><cpattern name=\"$k\" src=\"kernel.bmp\"/></resourcelist>"
+      "<resourcelist name=\"usr\"><resourcelist name=\"patterns\">"
+      "<cpattern name=\"$a\" src=\"a.bmp\"/><cpattern name=\"$b\" src=\"b.bmp\"/>"
+      "</resourcelist></resourcelist></resourcelist>"));
+  world.set_user_globals(dynamic_cast<TResourceList*>(world.root()->Find("usrglobal")));
+  ASSERT_TRUE(world.root()->Find("patterns")->Init());
+  book.RememberKernelPatterns();
+  EXPECT_EQ(book.kernel_pattern_count(), 100);
+  EXPECT_EQ(Global("$k"), "0");
+
+  book.RebuildForPage();
+  EXPECT_EQ(Global("$a"), "100");
+  EXPECT_EQ(Global("$b"), "105");
+  EXPECT_EQ(book.list().PatternCount(), 108);
+
+  // Loading the page again numbers its patterns from the same place.
+  book.RebuildForPage();
+  EXPECT_EQ(Global("$a"), "100");
+  EXPECT_EQ(Global("$b"), "105");
+  EXPECT_EQ(book.list().PatternCount(), 108);
+  EXPECT_TRUE(console.Alerts().empty());
+}
+
+}  // namespace
+}  // namespace pelka::resource
