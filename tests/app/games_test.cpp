@@ -3,67 +3,30 @@
 // lines kept beside it in expected.log. Each game runs in a copy of its folder, since running a
 // game writes files (its project stamp, pages it creates).
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
+#include "player_run.h"
+
+namespace pelka::app {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::GameLines;
+using testing::ReadFile;
+using testing::RunPlayer;
 
 constexpr int kFrames = 60;
-
-std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 
 // The player's log for the game in `folder`, and its exit status. A file named "input" in the
 // folder is the run's scripted input.
 int RunGame(const fs::path& folder, std::string& log) {
-  std::string command = std::string(PELKA_BINARY_DIR) + "/pelka --headless --frames " +
-                        std::to_string(kFrames) + " --log - ";
-  if (fs::exists(folder / "input")) command += "--input '" + (folder / "input").string() + "' ";
-  command += "'" + folder.string() + "' 2>&1";
-  FILE* pipe = popen(command.c_str(), "r");
-  if (pipe == nullptr) return -1;
-  char buffer[4096];
-  size_t n;
-  while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0)
-    log.append(buffer, n);
-  const int status = pclose(pipe);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-// The lines after "Ready", without the fingerprint lines (they name every file of the project),
-// with the game's folder (as the player writes paths, with backslashes) written as GAME.
-std::string GameLines(const std::string& log, const fs::path& folder) {
-  std::string inside = folder.string();
-  for (char& c : inside)
-    if (c == '/') c = '\\';
-  std::istringstream lines(log);
-  std::string line;
-  std::string result;
-  bool ready = false;
-  while (std::getline(lines, line)) {
-    if (!ready) {
-      ready = line == "Ready";
-      continue;
-    }
-    if (line.rfind("hashCode ..", 0) == 0) continue;
-    for (size_t at = line.find(inside); at != std::string::npos; at = line.find(inside, at))
-      line.replace(at, inside.size(), "GAME");
-    result += line + "\n";
-  }
-  return result;
+  std::string arguments = "--headless --frames " + std::to_string(kFrames) + " --log - ";
+  if (fs::exists(folder / "input")) arguments += "--input '" + (folder / "input").string() + "' ";
+  return RunPlayer(arguments + "'" + folder.string() + "'", log);
 }
 
 class GamesTest : public ::testing::TestWithParam<std::string> {};
@@ -107,3 +70,4 @@ TEST(HelloExampleTest, PrintsItsLinesAndEnds) {
 }
 
 }  // namespace
+}  // namespace pelka::app

@@ -1,0 +1,97 @@
+#pragma once
+// Running the built player as a user would, for end-to-end tests: its log and exit status, the
+// lines a game wrote, and screenshots compared pixel for pixel with reference pictures.
+#include <gtest/gtest.h>
+#include <png.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace pelka::app::testing {
+
+namespace fs = std::filesystem;
+
+inline std::string ReadFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// Runs `pelka ARGUMENTS` from the build folder; what it wrote (standard output and error) goes to
+// `log`. The exit status, or -1 when it did not exit.
+inline int RunPlayer(const std::string& arguments, std::string& log) {
+  const std::string command = std::string(PELKA_BINARY_DIR) + "/pelka " + arguments + " 2>&1";
+  FILE* pipe = popen(command.c_str(), "r");
+  if (pipe == nullptr) return -1;
+  char buffer[4096];
+  size_t n;
+  while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0)
+    log.append(buffer, n);
+  const int status = pclose(pipe);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// The lines after "Ready", without the fingerprint lines (they name every file of the project),
+// with the game's folder (as the player writes paths, with backslashes) written as GAME.
+inline std::string GameLines(const std::string& log, const fs::path& folder) {
+  std::string inside = folder.string();
+  std::replace(inside.begin(), inside.end(), '/', '\\');
+  std::istringstream lines(log);
+  std::string line;
+  std::string result;
+  bool ready = false;
+  while (std::getline(lines, line)) {
+    if (!ready) {
+      ready = line == "Ready";
+      continue;
+    }
+    if (line.rfind("hashCode ..", 0) == 0) continue;
+    for (size_t at = line.find(inside); at != std::string::npos; at = line.find(inside, at))
+      line.replace(at, inside.size(), "GAME");
+    result += line + "\n";
+  }
+  return result;
+}
+
+struct Picture {
+  int width = 0;
+  int height = 0;
+  std::vector<unsigned char> rgb;
+};
+
+inline bool ReadPng(const fs::path& path, Picture& picture) {
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_file(&image, path.c_str())) return false;
+  image.format = PNG_FORMAT_RGB;
+  picture.width = static_cast<int>(image.width);
+  picture.height = static_cast<int>(image.height);
+  picture.rgb.resize(PNG_IMAGE_SIZE(image));
+  return png_image_finish_read(&image, nullptr, picture.rgb.data(), 0, nullptr) != 0;
+}
+
+// The picture in `shot` must be the one in `expected`, pixel for pixel.
+inline void ExpectSamePicture(const fs::path& shot, const fs::path& expected_file) {
+  Picture expected;
+  Picture actual;
+  ASSERT_TRUE(ReadPng(expected_file, expected)) << expected_file;
+  ASSERT_TRUE(ReadPng(shot, actual)) << shot;
+  ASSERT_EQ(actual.width, expected.width);
+  ASSERT_EQ(actual.height, expected.height);
+  const auto mismatch =
+      std::mismatch(actual.rgb.begin(), actual.rgb.end(), expected.rgb.begin()).first;
+  if (mismatch != actual.rgb.end()) {
+    const long pixel = (mismatch - actual.rgb.begin()) / 3;
+    ADD_FAILURE() << "first different pixel at (" << pixel % actual.width << ", "
+                  << pixel / actual.width << ")";
+  }
+}
+
+}  // namespace pelka::app::testing
