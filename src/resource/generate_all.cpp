@@ -1,5 +1,6 @@
 #include "resource/generate_all.h"
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -15,20 +16,21 @@
 namespace pelka::resource {
 namespace {
 
-// The objects are handed their generators through these globals, one per generator, since the
-// statements all run in one evaluation. An integer in the text could not carry the reference:
-// TObject turns integers into objects, not into host references.
-std::string GeneratorGlobal(size_t index) {
-  return "$_tmp_gen_" + std::to_string(index);
+// An integer literal of the language for `value`; the most negative one has no literal of its
+// own.
+std::string IntegerText(int32_t value) {
+  if (value == INT32_MIN) return "(-2147483647-1)";
+  return std::to_string(value);
 }
 
-std::string SetUpStatement(const TGenerator& generator, const vm::TRTTI& type,
-                           const std::string& generator_global) {
+// The object receives its generator through TObject of the generator's host reference, written
+// as the signed integer of its 32 bits.
+std::string SetUpStatement(TGenerator& generator, const vm::TRTTI& type) {
   const std::string& name = generator.name();
   return "if (" + name + ") {\r\n" + FieldStatements(type, name, generator.field_values()) + name +
-         ".setGenerator(" + generator_global + ");\r\n" + name + ".onGenerate();\r\n" +
-         "if ($_design_mode==0) appear(" + name + ");\r\n" + "else $chars.add(" + name + ");\r\n" +
-         "}\r\n";
+         ".setGenerator( TObject(" + IntegerText(static_cast<int32_t>(generator.Handle())) +
+         "));\r\n" + name + ".onGenerate();\r\n" + "if ($_design_mode==0) appear(" + name +
+         ");\r\n" + "else $chars.add(" + name + ");\r\n" + "}\r\n";
 }
 
 }  // namespace
@@ -61,17 +63,12 @@ void GenerateAll(ResourceWorld& world) {
   }
   // Only objects made above are set up: a generator whose class is not compiled made none, and
   // its global may still hold an object of an earlier run.
-  std::vector<std::string> globals;
   for (TGenerator* generator : generators) {
     const vm::TRTTI* type = GeneratorClass(world, generator->class_name());
     if (generator->state() != TGenerator::kConstructed || !type) continue;
-    globals.push_back(GeneratorGlobal(globals.size()));
-    SetTempGlobal(*host, globals.back(), vm::HostRef(generator->Handle()));
-    evaluator.Add(SetUpStatement(*generator, *type, globals.back()));
+    evaluator.Add(SetUpStatement(*generator, *type));
   }
   evaluator.RunAll(world);
-  for (const std::string& global : globals)
-    SetTempGlobal(*host, global, vm::NullValue());
 }
 
 }  // namespace pelka::resource

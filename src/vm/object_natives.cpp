@@ -95,16 +95,11 @@ void ClearAllValues(Machine& m, TValueRec* result, int32_t, int32_t) {
     SetInt(m, m.MembersOf(o)[i], 0);
 }
 
-// The object an identifier names, as an object value; 0 for an identifier of no live object.
-// A host value made of an arbitrary integer would be a forged host handle in this machine.
+// Any integer becomes a host value with that payload. Host references are checked by kind and
+// generation wherever they are used, so one made from a wrong number refers to nothing.
 void TObject(Machine& m, TValueRec* result, int32_t count, int32_t) {
   if (count < 1) return;
-  const ObjectId o = m.ObjectFromId(ToInt(NativeArg(result, 1)));
-  if (o) {
-    SetObject(m, *result, o);
-  } else {
-    SetInt(m, *result, 0);
-  }
+  SetHost(m, *result, static_cast<uint32_t>(ToInt(NativeArg(result, 1))));
 }
 
 void Is(Machine& m, TValueRec* result, int32_t count, int32_t) {

@@ -136,7 +136,7 @@ class ScriptWorldTest : public ::testing::Test {
   void WriteKernel() {
     std::filesystem::create_directories(scratch_ / "k");
     WriteFile("k\\Object.pelka",
-              "native print;\r\nnative _n_setGenAttr;\r\n"
+              "native print;\r\nnative TObject;\r\nnative _n_setGenAttr;\r\n"
               "function appear(o) { $log.add(\"appear \" + o.id); }\r\n");
     WriteFile("k\\String.pelka", "extends Object;\r\nfunction body() { return _body; }\r\n");
     WriteFile("k\\Array.pelka",
@@ -210,7 +210,7 @@ class ScriptWorldTest : public ::testing::Test {
     machine.set_string_class(Class("classes.lang.String"));
     BindNativeTable(world, vm::ArrayNatives(machine));
     for (vm::NativeEntry& entry : vm::ObjectNatives(machine)) {
-      if (entry.name == "print") BindNativeTable(world, {entry});
+      if (entry.name == "print" || entry.name == "TObject") BindNativeTable(world, {entry});
     }
     BindNativeTable(world, GenerateNatives(world));
     BindNativeTable(world, GeneratorAttrNatives());

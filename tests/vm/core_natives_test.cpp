@@ -392,10 +392,11 @@ TEST_F(CoreNativesTest, ObjectIdentifiersAndCounts) {
       {"_n_refcount", IntValue(-8), "0"},
       {"_n_refcount", IntValue(0x7ffffff0), "0"},
       {"_n_refcount", ObjectValue(o), "0"},  // an object converts to 1
-      {"TObject", id, ObjectName(machine, o)},
-      {"TObject", IntValue(IntOf(id) + 12), "0"},
-      {"TObject", IntValue(64), "0"},
-      {"TObject", NullValue(), "0"},
+      // Any integer becomes a host value; one that is no live handle refers to nothing.
+      {"TObject", IntValue(static_cast<int32_t>(array_class->handle())), "TRTTI"},
+      {"TObject", IntValue(-1), "nil"},
+      {"TObject", NullValue(), "nil"},
+      {"TObject", id, "nil"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.native) + " " + ToText(machine, c.arg));
@@ -403,15 +404,11 @@ TEST_F(CoreNativesTest, ObjectIdentifiersAndCounts) {
     EXPECT_EQ(ToText(machine, result), c.result);
     Release(machine, result);
   }
-  // TObject hands out a counted reference; a finalised object's identifier names nothing.
-  const TValueRec again = Call("Object", "TObject", IntValue(-1), {id});
-  EXPECT_EQ(machine.HeaderOf(o).RefCount, 2);
-  Release(machine, again);
+  // A finalised object's identifier names nothing.
   const ObjectId gone = machine.ClassOf(o)->NewInstance();
   Finalise(machine, gone);
   const TValueRec gone_id = IntValue(static_cast<int32_t>(gone));
   EXPECT_EQ(ToText(machine, Call("Object", "_n_refcount", IntValue(-1), {gone_id})), "0");
-  EXPECT_EQ(ToText(machine, Call("Object", "TObject", IntValue(-1), {gone_id})), "0");
 }
 
 TEST_F(CoreNativesTest, ClassesByName) {
