@@ -39,8 +39,10 @@ int Player::Run() {
     if (quit_) break;
     if (boot_.failed && backend_.IsHeadless()) break;
     if (splash_.TimerDue()) TickSplash();
-    if (frame_loop_.check_exec() && FrameLimitReached()) break;
-    if (frame_loop_.check_exec()) {
+    // Passes count from the end of the splash on, paused (F3) or not, so that a scripted run
+    // can resume from a pause and always ends.
+    if (started_ && FrameLimitReached()) break;
+    if (started_) {
       // Scripted input of this frame arrives before its pass runs.
       backend_.BeginFramePass(running_passes_);
       PumpEvents();
@@ -53,7 +55,7 @@ int Player::Run() {
     } catch (const std::exception& error) {
       frame_loop_.HandleApplicationError(error);
     }
-    if (frame_loop_.check_exec()) ++running_passes_;
+    if (started_) ++running_passes_;
     backend_.EndMainLoopPass();
 
     // Rather than poll the clock in a busy loop, wait for an event or for the next step to fall
@@ -75,6 +77,7 @@ bool Player::FrameLimitReached() {
 
 void Player::TickSplash() {
   if (splash_.TimerTick(boot_.booted)) {
+    started_ = true;
     frame_loop_.set_check_exec(true);
     running_since_ms_ = backend_.clock().NowMs();
   }

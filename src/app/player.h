@@ -158,6 +158,8 @@ class Player : public FrameClient, public resource::PageShell {
   resource::PatternBook patterns_;
   ScreenShell screen_shell_{*this};
   bool quit_ = false;
+  // The splash is over and the frame loop was switched on: passes count from here.
+  bool started_ = false;
   long running_passes_ = 0;
   double running_since_ms_ = 0;
 };
