@@ -25,9 +25,11 @@ inline std::string ReadFile(const fs::path& path) {
 }
 
 // Runs `pelka ARGUMENTS` from the build folder; what it wrote (standard output and error) goes to
-// `log`. The exit status, or -1 when it did not exit.
+// `log`. The exit status, or -1 when it did not exit; a run that has not ended after five minutes
+// is stopped and gives 124.
 inline int RunPlayer(const std::string& arguments, std::string& log) {
-  const std::string command = std::string(PELKA_BINARY_DIR) + "/pelka " + arguments + " 2>&1";
+  const std::string command =
+      "timeout 300 " + std::string(PELKA_BINARY_DIR) + "/pelka " + arguments + " 2>&1";
   FILE* pipe = popen(command.c_str(), "r");
   if (pipe == nullptr) return -1;
   char buffer[4096];
