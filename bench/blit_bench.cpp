@@ -10,49 +10,30 @@
 // Run: bench_blit [frames per batch (default 300)] [sprites per frame (default 1000)]
 #include <SDL.h>
 
-#include <algorithm>
-#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
 
 #include "graphics/surface.h"
+#include "keyed_sprites.h"
+#include "timing.h"
 
 namespace {
 
-using pelka::graphics::Colour;
+using pelka::bench::kBackground;
+using pelka::bench::kBatches;
+using pelka::bench::kKey;
+using pelka::bench::kSide;
+using pelka::bench::Median;
+using pelka::bench::NowNs;
+using pelka::bench::SpritePixel;
 using pelka::graphics::Rect;
 using pelka::graphics::Surface;
 
 constexpr int kWidth = 560;
 constexpr int kHeight = 384;
-constexpr int kSide = 32;
 constexpr int kSprites = 16;
-constexpr int kBatches = 7;
-constexpr Colour kKey = 0x00FF00FF;
-constexpr Colour kBackground = 0x00402010;
-
-uint32_t rng = 2463534242u;
-uint32_t Xorshift() {
-  rng ^= rng << 13;
-  rng ^= rng >> 17;
-  rng ^= rng << 5;
-  return rng;
-}
-
-double NowNs() {
-  return static_cast<double>(std::chrono::duration_cast<std::chrono::nanoseconds>(
-                                 std::chrono::steady_clock::now().time_since_epoch())
-                                 .count());
-}
-
-// A disc on the key colour; no sprite pixel equals the key.
-Colour SpritePixel(int k, int x, int y) {
-  int dx = 2 * x - (kSide - 1), dy = 2 * y - (kSide - 1);
-  if (dx * dx + dy * dy > (kSide - 1) * (kSide - 1)) return kKey;
-  return static_cast<Colour>((40 + k * 13) | ((x * 8) << 8) | ((y * 8) << 16));
-}
 
 enum class Mode { kPlain, kMirrored, kAlpha, kRotated, kSdl };
 const char* const kNames[] = {"plain", "mirrored", "alpha", "rotated", "sdl_key"};
@@ -61,11 +42,6 @@ struct Result {
   double ns_per_sprite;
   double fill_us;
 };
-
-double Median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v[v.size() / 2];
-}
 
 }  // namespace
 
@@ -110,7 +86,7 @@ int main(int argc, char** argv) {
   for (int b = 0; b < kBatches; ++b) {
     for (int m = 0; m < 5; ++m) {
       Mode mode = static_cast<Mode>(m);
-      rng = 2463534242u + b;
+      pelka::bench::Xorshift rng(b);
       double fill = 0, blit = 0;
       for (int f = 0; f < frames; ++f) {
         double t0 = NowNs();
@@ -121,7 +97,7 @@ int main(int argc, char** argv) {
         }
         double t1 = NowNs();
         for (int i = 0; i < per_frame; ++i) {
-          uint32_t r = Xorshift();
+          uint32_t r = rng.Next();
           int x = static_cast<int>(r % 576) - 16;
           int y = static_cast<int>((r >> 10) % 400) - 16;
           int k = (r >> 20) & (kSprites - 1);

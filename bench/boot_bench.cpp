@@ -109,10 +109,10 @@ KernelTimes TimeKernel(const std::string& system_folder) {
 }
 
 double StartupSeconds(const pelka::bench::Peer& peer) {
-  const std::string command = "'" + peer.binary + "' -e '' 2>/dev/null";
-  const std::string python = "'" + peer.binary + "' -c pass 2>/dev/null";
+  const std::string nothing = peer.name == "lua" ? "-e ''" : "-c pass";
+  const std::string command = "'" + peer.binary + "' " + nothing + " 2>/dev/null";
   const Clock::time_point start = Clock::now();
-  const int status = std::system((peer.name == "lua" ? command : python).c_str());
+  const int status = std::system(command.c_str());
   return status == 0 ? Seconds(start) : -1;
 }
 

@@ -20,7 +20,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -32,48 +31,26 @@
 #include "graphics/pattern_list.h"
 #include "graphics/screen.h"
 #include "graphics/sprites.h"
+#include "keyed_sprites.h"
 #include "platform/headless/headless_backend.h"
+#include "timing.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using pelka::graphics::Colour;
+using pelka::bench::kBackground;
+using pelka::bench::kBatches;
+using pelka::bench::kKey;
+using pelka::bench::kSide;
+using pelka::bench::Median;
+using pelka::bench::NowNs;
+using pelka::bench::SpritePixel;
 using pelka::graphics::TPatElem;
 using pelka::graphics::TPatRects;
 using pelka::graphics::TPatternList;
 using pelka::graphics::TScreen;
 
-constexpr int kSide = 32;
 constexpr int kPatterns = 16;
-constexpr int kBatches = 7;
-constexpr Colour kKey = 0x00FF00FF;
-constexpr Colour kBackground = 0x00402010;
-
-uint32_t rng = 2463534242u;
-uint32_t Xorshift() {
-  rng ^= rng << 13;
-  rng ^= rng >> 17;
-  rng ^= rng << 5;
-  return rng;
-}
-
-double NowNs() {
-  return static_cast<double>(std::chrono::duration_cast<std::chrono::nanoseconds>(
-                                 std::chrono::steady_clock::now().time_since_epoch())
-                                 .count());
-}
-
-double Median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v[v.size() / 2];
-}
-
-// A disc on the key colour; no sprite pixel equals the key.
-Colour SpritePixel(int k, int x, int y) {
-  int dx = 2 * x - (kSide - 1), dy = 2 * y - (kSide - 1);
-  if (dx * dx + dy * dy > (kSide - 1) * (kSide - 1)) return kKey;
-  return static_cast<Colour>((40 + k * 13) | ((x * 8) << 8) | ((y * 8) << 16));
-}
 
 // The screen's host in the player, less the profiler: frames go to the headless window.
 class HeadlessHost : public pelka::graphics::ScreenHost {
@@ -161,13 +138,13 @@ int main(int argc, char** argv) {
   std::vector<double> ours_us, sdl_us;
   for (int b = 0; b < kBatches; ++b) {
     for (int peer = 0; peer < 2; ++peer) {
-      rng = 2463534242u + b;
+      pelka::bench::Xorshift rng(b);
       const double t0 = NowNs();
       for (int f = 0; f < frames; ++f) {
         if (peer == 0) {
           screen.display_list().ClearAll();
           for (int i = 0; i < per_frame; ++i) {
-            const uint32_t r = Xorshift();
+            const uint32_t r = rng.Next();
             const int x = static_cast<int>(r % 592) - 16;
             const int y = static_cast<int>((r >> 10) % 416) - 16;
             screen.display_list().AddSprite(std::make_unique<pelka::graphics::TGrpSprite>(
@@ -178,7 +155,7 @@ int main(int argc, char** argv) {
         } else {
           SDL_FillRect(sdl_screen, nullptr, kBackground);
           for (int i = 0; i < per_frame; ++i) {
-            const uint32_t r = Xorshift();
+            const uint32_t r = rng.Next();
             SDL_Rect place{static_cast<int>(r % 592) - 16 - kSide / 2,
                            static_cast<int>((r >> 10) % 416) - 16 - kSide / 2, kSide, kSide};
             SDL_BlitSurface(sdl_sprites[(r >> 20) & (kPatterns - 1)], nullptr, sdl_screen, &place);

@@ -7,23 +7,20 @@
 // parser that matches a failed alternative's sub-results again (the peer in the same run); then
 // the lex time of texts full of unclosed comments and strings, and the time for deep nesting.
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
 #include "compiler/front_end.h"
 #include "grammar/reference_parser.h"
+#include "timing.h"
 
 namespace {
 
+using pelka::bench::Clock;
+using pelka::bench::Seconds;
 using pelka::compiler::MakeLanguageGrammar;
 using pelka::grammar::TYup;
-using Clock = std::chrono::steady_clock;
-
-double Seconds(Clock::time_point since) {
-  return std::chrono::duration<double>(Clock::now() - since).count();
-}
 
 // One method of a game object; n makes names and constants differ from method to method.
 std::string Method(int n) {

@@ -8,14 +8,12 @@
 // bench/peers/*.lua and *.py, timed as whole processes; their start-up (a run with 0 repetitions)
 // is subtracted. Runs take turns workload by workload, so the machine's changes of speed touch
 // every contender alike; each figure is the median of the runs.
-#include <algorithm>
-#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <initializer_list>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -178,39 +176,26 @@ double PeerSeconds(const Peer& peer, const Workload& w, int reps) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  int runs = 5;
-  bool peers_wanted = true;
-  std::string only;
-  for (int i = 1; i < argc; ++i) {
-    if (!std::strcmp(argv[i], "--runs") && i + 1 < argc) {
-      runs = std::max(1, std::atoi(argv[++i]));
-    } else if (!std::strcmp(argv[i], "--only") && i + 1 < argc) {
-      only = argv[++i];
-    } else if (!std::strcmp(argv[i], "--ours-only")) {
-      peers_wanted = false;
-    } else {
-      std::fprintf(stderr, "usage: bench_interp [--runs N] [--only loop|fib] [--ours-only]\n");
-      return 2;
-    }
+  const std::optional<pelka::bench::Options> options = pelka::bench::ParseOptions(argc, argv, 5);
+  if (!options) {
+    std::fprintf(stderr, "usage: bench_interp [--runs N] [--only loop|fib] [--ours-only]\n");
+    return 2;
   }
 
   const std::vector<Workload> workloads{
       {"loop", "round", "loop", 10000000, 1, 78760, 19999999, {8, 2}},
       {"fib", "call", "fib27", 635621, 20, 196418, 196418, {100, 40}},
   };
-  std::vector<Peer> peers = peers_wanted ? pelka::bench::FindPeers() : std::vector<Peer>{};
-  for (const Peer& peer : peers) {
-    if (peer.binary.empty()) std::printf("%s: not installed, skipped\n", peer.name.c_str());
-  }
+  const std::vector<Peer> peers = pelka::bench::PeersToRun(options->peers_wanted);
 
   Bench bench;
   std::printf("%-5s %-6s %12s %12s %12s %9s %9s\n", "", "per", "ours ns", "lua ns", "python ns",
               "ours/lua", "ours/py");
   for (const Workload& w : workloads) {
-    if (!only.empty() && only != w.name) continue;
+    if (!options->only.empty() && options->only != w.name) continue;
     std::vector<double> ours;
     std::vector<std::vector<double>> full(peers.size()), empty(peers.size());
-    for (int run = 0; run < runs; ++run) {
+    for (int run = 0; run < options->runs; ++run) {
       double seconds = 0;
       for (int r = 0; r < w.reps; ++r) {
         double once = 0;

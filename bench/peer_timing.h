@@ -3,26 +3,17 @@
 // as whole processes, and the printed checksum is checked. A peer's start-up is measured by the
 // same script with a repetition count of 0 and subtracted by the caller.
 #include <algorithm>
-#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "timing.h"
+
 namespace pelka::bench {
-
-using Clock = std::chrono::steady_clock;
-
-inline double Seconds(Clock::time_point since) {
-  return std::chrono::duration<double>(Clock::now() - since).count();
-}
-
-inline double Median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  const size_t n = values.size();
-  return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-}
 
 inline std::string Trimmed(std::string text) {
   while (!text.empty() && (text.back() == '\n' || text.back() == ' '))
@@ -55,6 +46,41 @@ inline std::vector<Peer> FindPeers() {
     peers[1].binary = Output("python3 -c 'import sys; print(sys.executable)' 2>/dev/null");
   }
   return peers;
+}
+
+// The peers found, when wanted; says which of them are not installed.
+inline std::vector<Peer> PeersToRun(bool wanted) {
+  if (!wanted) return {};
+  std::vector<Peer> peers = FindPeers();
+  for (const Peer& peer : peers) {
+    if (peer.binary.empty()) std::printf("%s: not installed, skipped\n", peer.name.c_str());
+  }
+  return peers;
+}
+
+// The command line of a benchmark beside the peers: --runs N, --only NAME, --ours-only.
+struct Options {
+  int runs = 0;
+  bool peers_wanted = true;
+  std::string only;
+};
+
+// None when the command line has anything else.
+inline std::optional<Options> ParseOptions(int argc, char** argv, int default_runs) {
+  Options options;
+  options.runs = default_runs;
+  for (int i = 1; i < argc; ++i) {
+    if (!std::strcmp(argv[i], "--runs") && i + 1 < argc) {
+      options.runs = std::max(1, std::atoi(argv[++i]));
+    } else if (!std::strcmp(argv[i], "--only") && i + 1 < argc) {
+      options.only = argv[++i];
+    } else if (!std::strcmp(argv[i], "--ours-only")) {
+      options.peers_wanted = false;
+    } else {
+      return std::nullopt;
+    }
+  }
+  return options;
 }
 
 // Seconds of one peer process running `script` with `argument`; exits the program when the peer

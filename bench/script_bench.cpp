@@ -13,7 +13,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <optional>
 #include <string>
 #include <vector>
@@ -186,20 +185,10 @@ void PrintCell(double value, const char* format) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  int runs = 7;
-  bool peers_wanted = true;
-  std::string only;
-  for (int i = 1; i < argc; ++i) {
-    if (!std::strcmp(argv[i], "--runs") && i + 1 < argc) {
-      runs = std::max(1, std::atoi(argv[++i]));
-    } else if (!std::strcmp(argv[i], "--only") && i + 1 < argc) {
-      only = argv[++i];
-    } else if (!std::strcmp(argv[i], "--ours-only")) {
-      peers_wanted = false;
-    } else {
-      std::fprintf(stderr, "usage: bench_script [--runs N] [--only NAME] [--ours-only]\n");
-      return 2;
-    }
+  const std::optional<bench::Options> options = bench::ParseOptions(argc, argv, 7);
+  if (!options) {
+    std::fprintf(stderr, "usage: bench_script [--runs N] [--only NAME] [--ours-only]\n");
+    return 2;
   }
 
   // Repetitions keep one run of each contender near half a second on this kind of machine.
@@ -210,10 +199,7 @@ int main(int argc, char** argv) {
       {"array", "ArrayBench", 4, {8, 4}, 1783293664, 499999500000},
       {"strings", "StringsBench", 1, {1, 1}, 113890, 113890, 25000},
   };
-  std::vector<bench::Peer> peers = peers_wanted ? bench::FindPeers() : std::vector<bench::Peer>{};
-  for (const bench::Peer& peer : peers) {
-    if (peer.binary.empty()) std::printf("%s: not installed, skipped\n", peer.name.c_str());
-  }
+  const std::vector<bench::Peer> peers = bench::PeersToRun(options->peers_wanted);
 
   ScriptMachine scripts;
   try {
@@ -234,12 +220,12 @@ int main(int argc, char** argv) {
               "python", "ours/lua", "ours/py");
   std::fflush(stdout);
   for (const Workload& w : workloads) {
-    if (!only.empty() && only != w.name) continue;
+    if (!options->only.empty() && options->only != w.name) continue;
     std::vector<double> ours;
     std::string failure;
     std::vector<std::vector<double>> full(peers.size()), empty(peers.size());
     const std::string script_base = PELKA_SOURCE_DIR "/bench/peers/" + std::string(w.name);
-    for (int run = 0; run < runs; ++run) {
+    for (int run = 0; run < options->runs; ++run) {
       if (failure.empty()) {
         const int32_t argument = w.Argument(w.reps);
         const Outcome outcome = scripts.Call(w.class_name, argument);

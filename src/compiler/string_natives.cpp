@@ -43,23 +43,11 @@ TValueRec* BodyMember(Machine& m, vm::ObjectId o) {
 // character by character costs no copies.
 std::string_view TextOf(Machine& m, const TValueRec& v, std::string& scratch) {
   if (v.tag == vm::kTagObject && m.IsString(v.payload)) {
-    const TValueRec* body = BodyMember(m, v.payload);
-    const vm::TfString* string =
-        body && body->tag == vm::kTagHost ? m.hosts().Get<vm::TfString>(body->payload) : nullptr;
+    const vm::TfString* string = vm::StringBody(m, v.payload);
     return string ? string->text() : std::string_view();
   }
   scratch = vm::ToText(m, v);
   return scratch;
-}
-
-// Making the string may finalise an old one and run its destructor; should that script have
-// killed the caller, the caller's stack is released and takes no new reference.
-void SetNewString(Machine& m, TValueRec& result, std::unique_ptr<vm::TfString> body) {
-  const vm::ObjectId o = vm::NewString(m, std::move(body));
-  if (!vm::CallerReleased(m)) vm::SetObject(m, result, o);
-}
-void SetNewString(Machine& m, TValueRec& result, std::string_view text) {
-  SetNewString(m, result, std::make_unique<vm::TfString>(std::string(text)));
 }
 
 // end - start bytes from byte max(start, 0), stopping at the end of the text; empty when the
@@ -124,8 +112,8 @@ vm::NativeTable StringNatives(Machine&) {
   add("native_strcat", [](Machine& m, TValueRec* result, int32_t count, int32_t) {
     if (count < 1) return;
     std::string scratch;
-    SetNewString(m, *result,
-                 vm::JoinedBody(m, *result, TextOf(m, vm::NativeArg(result, 1), scratch)));
+    vm::SetNewString(m, *result,
+                     vm::JoinedBody(m, *result, TextOf(m, vm::NativeArg(result, 1), scratch)));
   });
   add("native_substring", [](Machine& m, TValueRec* result, int32_t count, int32_t) {
     if (count < 1) return;
@@ -133,7 +121,7 @@ vm::NativeTable StringNatives(Machine&) {
     const std::string_view text = TextOf(m, *result, scratch);
     const int64_t end =
         count >= 2 ? vm::ToInt(vm::NativeArg(result, 2)) : static_cast<int64_t>(text.size());
-    SetNewString(m, *result, Cut(text, vm::ToInt(vm::NativeArg(result, 1)), end));
+    vm::SetNewString(m, *result, Cut(text, vm::ToInt(vm::NativeArg(result, 1)), end));
   });
   add("_n_wsubstring", [](Machine& m, TValueRec* result, int32_t count, int32_t) {
     if (count < 1) return;
@@ -142,7 +130,7 @@ vm::NativeTable StringNatives(Machine&) {
     const int64_t start = CharsToBytes(text, vm::ToInt(vm::NativeArg(result, 1)));
     const int64_t end = count >= 2 ? CharsToBytes(text, vm::ToInt(vm::NativeArg(result, 2)))
                                    : static_cast<int64_t>(text.size());
-    SetNewString(m, *result, Cut(text, start, end));
+    vm::SetNewString(m, *result, Cut(text, start, end));
   });
   add("native_length", [](Machine& m, TValueRec* result, int32_t, int32_t) {
     std::string scratch;

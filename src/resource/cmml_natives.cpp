@@ -32,12 +32,6 @@ ElementRef FindElement(vm::Machine& m, const vm::TValueRec& value) {
   return {owner, target->element()};
 }
 
-void ResultString(vm::Machine& m, vm::TValueRec* result, const std::string& text) {
-  const vm::ObjectId o = vm::NewString(m, text);
-  if (vm::CallerReleased(m)) return;
-  vm::SetObject(m, *result, o);
-}
-
 // A native on the element of argument 1 that needs `arguments` arguments in all.
 using ElementBody = void (*)(ResourceWorld& world, vm::Machine& m, vm::TValueRec* result,
                              const ElementRef& element);
@@ -55,11 +49,11 @@ vm::HostFunction OnElement(ResourceWorld& world, int32_t arguments, ElementBody 
 }
 
 void GetTagName(ResourceWorld&, vm::Machine& m, vm::TValueRec* result, const ElementRef& e) {
-  ResultString(m, result, e.element->GetTagName());
+  vm::SetNewString(m, *result, e.element->GetTagName());
 }
 
 void GetAttr(ResourceWorld&, vm::Machine& m, vm::TValueRec* result, const ElementRef& e) {
-  ResultString(m, result, e.element->GetAttr(vm::ToText(m, vm::NativeArg(result, 2))));
+  vm::SetNewString(m, *result, e.element->GetAttr(vm::ToText(m, vm::NativeArg(result, 2))));
 }
 
 void SetAttr(ResourceWorld&, vm::Machine& m, vm::TValueRec* result, const ElementRef& e) {

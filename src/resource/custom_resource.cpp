@@ -1,7 +1,6 @@
 #include "resource/custom_resource.h"
 
 #include <algorithm>
-#include <exception>
 
 #include "platform/paths.h"
 #include "resource/live_handle.h"
@@ -56,11 +55,7 @@ TCustomResource::TCustomResource(ResourceWorld& world, const TSGML& element)
 }
 
 TCustomResource::~TCustomResource() {
-  try {
-    DestroyScriptObject();
-  } catch (const std::exception& error) {
-    world().console().Write(error.what());
-  }
+  DestroyScriptObject();
 }
 
 void TCustomResource::ConstructWithElement(MachineHost& host, const TSGML& element) {

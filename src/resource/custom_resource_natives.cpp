@@ -34,9 +34,7 @@ vm::HostFunction TextOfResource(ResourceWorld& world, ResourceText text_of) {
       vm::SetInt(m, *result, 0);
       return;
     }
-    const vm::ObjectId text = vm::NewString(m, text_of(*resource));
-    if (vm::CallerReleased(m)) return;
-    vm::SetObject(m, *result, text);
+    vm::SetNewString(m, *result, text_of(*resource));
   };
 }
 

@@ -11,7 +11,6 @@
 #include "resource/resource_world.h"
 #include "resource/script_refs.h"
 #include "resource/sgml.h"
-#include "resource/text_util.h"
 #include "vm/function.h"
 #include "vm/names.h"
 #include "vm/rtti.h"
@@ -26,9 +25,7 @@ constexpr const char* kStatementsHead = "extends classes.lang.Object;\r\n";
 
 // The rest of `name` after `prefix`, compared without regard to letter case.
 bool StripPrefix(const std::string& name, std::string_view prefix, std::string& rest) {
-  if (name.size() < prefix.size() || !EqualsNoCase(name.substr(0, prefix.size()), prefix)) {
-    return false;
-  }
+  if (!platform::StartsWithCI(name, prefix)) return false;
   rest = name.substr(prefix.size());
   return true;
 }

@@ -9,6 +9,7 @@
 #include "resource/page_shell.h"
 #include "resource/resource_list.h"
 #include "resource/resource_world.h"
+#include "resource/text_util.h"
 #include "services/profiler_span.h"
 #include "services/time_analyzer.h"
 #include "storage/cookies.h"
@@ -34,13 +35,6 @@ class AliasesOff {
  private:
   ResourceWorld& world_;
 };
-
-std::string JoinLines(const std::vector<std::string>& lines) {
-  std::string text;
-  for (const std::string& line : lines)
-    text += line + "\r\n";
-  return text;
-}
 
 }  // namespace
 

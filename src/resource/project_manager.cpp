@@ -15,6 +15,7 @@
 #include "resource/resource_list.h"
 #include "resource/resource_world.h"
 #include "resource/sgml.h"
+#include "resource/text_util.h"
 
 namespace pelka::resource {
 
@@ -95,12 +96,7 @@ void TPrjManager::openForPage(const std::string& page_path) {
   const std::string file = platform::ParentDir(page_path) + "\\" + kProjectFileName;
   just_opened_ = true;
   platform::FileSystem* files = world_.files();
-  if (files && !files->Exists(file)) {
-    std::string text;
-    for (const std::string& line : NewProjectLines())
-      text += line + "\r\n";
-    files->WriteFile(file, text);
-  }
+  if (files && !files->Exists(file)) files->WriteFile(file, JoinLines(NewProjectLines()));
   open(file);
   scanPages(page_path);
 }

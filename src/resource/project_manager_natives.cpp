@@ -18,8 +18,7 @@ vm::NativeTable ProjectManagerNatives(TPrjManager& manager) {
   };
   vm::HostFunction current_page_name = [&manager](vm::Machine& m, vm::TValueRec* result, int32_t,
                                                   int32_t) {
-    const vm::ObjectId name = vm::NewString(m, manager.current_page_name());
-    if (!vm::CallerReleased(m)) vm::SetObject(m, *result, name);
+    vm::SetNewString(m, *result, manager.current_page_name());
   };
   return {
       {"Page", "_n_open", std::move(open)},

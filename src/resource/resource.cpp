@@ -1,5 +1,7 @@
 #include "resource/resource.h"
 
+#include <exception>
+
 #include "platform/paths.h"
 #include "resource/class_resource.h"
 #include "resource/global_value.h"
@@ -8,6 +10,7 @@
 #include "resource/resource_list.h"
 #include "resource/resource_world.h"
 #include "resource/sgml.h"
+#include "resource/text_util.h"
 
 namespace pelka::resource {
 
@@ -19,30 +22,30 @@ TResource::TResource(ResourceWorld& world, const TSGML& element)
 TResource::TResource(ResourceWorld& world) : world_(world) {}
 
 TResource::~TResource() {
-  // A destructor must not throw: a fault of the script side is reported and the resource goes.
-  try {
-    DestroyScriptObject();
-  } catch (const std::exception& error) {
-    world_.console().Write(error.what());
-  }
+  DestroyScriptObject();
   world_.Forget(this);
 }
 
 void TResource::DestroyScriptObject() {
   ScriptHost* host = world_.host();
   if (!host || !value_) return;
-  if (!host->HoldsObject(*value_)) {
-    // What is held is no live object (its class may be gone already): nothing to release.
-    host->Forget(*value_);
-    return;
+  // Destructors call this, and they must not throw: a fault of the script side is reported.
+  try {
+    if (!host->HoldsObject(*value_)) {
+      // What is held is no live object (its class may be gone already): nothing to release.
+      host->Forget(*value_);
+      return;
+    }
+    TResource* argument = world_.Global("$_1");
+    HostValue* cell = argument ? argument->ValueCell() : nullptr;
+    if (cell) {
+      host->Assign(*cell, *value_);
+      host->EvalStatements("$_1.onDestroy();");
+    }
+    host->SetInt(*value_, 0);
+  } catch (const std::exception& error) {
+    world_.console().Write(error.what());
   }
-  TResource* argument = world_.Global("$_1");
-  HostValue* cell = argument ? argument->ValueCell() : nullptr;
-  if (cell) {
-    host->Assign(*cell, *value_);
-    host->EvalStatements("$_1.onDestroy();");
-  }
-  host->SetInt(*value_, 0);
 }
 
 std::unique_ptr<TIterator> TResource::CreateIterator() {
@@ -144,10 +147,7 @@ void TResource::Accept(TResourceIterator& visitor) {
 std::unique_ptr<TResource> TResource::Clone() {
   std::vector<std::string> lines;
   SaveTag(lines, "");
-  std::string text;
-  for (const std::string& line : lines)
-    text += line + "\r\n";
-  return ReadResourceText(world_, text);
+  return ReadResourceText(world_, JoinLines(lines));
 }
 
 std::string TResource::FullName() const {

@@ -92,8 +92,9 @@ class TResource {
   // Custom resources make their own script-side object.
   void SetScriptObject(std::unique_ptr<HostValue> object) { value_ = std::move(object); }
   HostValue* script_value() { return value_.get(); }
-  // Runs the object's onDestroy and releases it. A kind whose object still needs the kind's own
-  // parts in onDestroy calls this first thing in its destructor.
+  // Runs the object's onDestroy and releases it; a fault of the script side is reported on the
+  // console, never thrown. A kind whose object still needs the kind's own parts in onDestroy calls
+  // this first thing in its destructor.
   void DestroyScriptObject();
 
  private:

@@ -1,25 +1,19 @@
 #include "resource/script_literal.h"
 
+#include "platform/cp932.h"
 #include "vm/machine.h"
 #include "vm/value_ops.h"
 
 namespace pelka::resource {
-namespace {
 
-// The lexer pairs every byte from 0x80 with the next one, while the compiler decodes only these
+// The lexer pairs every byte from 0x80 with the next one, while the compiler decodes a lead byte
 // as the start of a double-byte character; every other byte from 0x80 goes behind a backslash,
 // which both read as one literal byte.
-bool IsLeadByte(unsigned char byte) {
-  return (byte >= 0x81 && byte <= 0x9f) || (byte >= 0xe0 && byte <= 0xfc);
-}
-
-}  // namespace
-
 std::string StringLiteral(const std::string& text) {
   std::string literal = "\"";
   for (size_t i = 0; i < text.size(); ++i) {
     const auto byte = static_cast<unsigned char>(text[i]);
-    if (IsLeadByte(byte) && i + 1 < text.size()) {
+    if (platform::IsLeadByte(byte) && i + 1 < text.size()) {
       literal += text.substr(i, 2);
       ++i;
     } else if (byte >= 0x80 || byte == '"' || byte == '\\') {

@@ -2,10 +2,16 @@
 // What a native sees of its call: the result record, which holds the receiver on entry, and
 // argument i (from 1) i records below it.
 #include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <utility>
 
 #include "vm/machine.h"
 #include "vm/process.h"
+#include "vm/string_body.h"
 #include "vm/value.h"
+#include "vm/value_ops.h"
 
 namespace pelka::vm {
 
@@ -18,6 +24,16 @@ inline const TValueRec& NativeArg(const TValueRec* result, int32_t i) {
 // released and must not take a new reference.
 inline bool CallerReleased(const Machine& machine) {
   return machine.CurrentProcess && machine.CurrentProcess->released;
+}
+
+// A new string object as the result. Making it may finalise an old string and run its
+// destructor, so the result is left alone when that killed the caller.
+inline void SetNewString(Machine& machine, TValueRec& result, std::unique_ptr<TfString> body) {
+  const ObjectId o = NewString(machine, std::move(body));
+  if (!CallerReleased(machine)) SetObject(machine, result, o);
+}
+inline void SetNewString(Machine& machine, TValueRec& result, std::string_view text) {
+  SetNewString(machine, result, std::make_unique<TfString>(std::string(text)));
 }
 
 }  // namespace pelka::vm

@@ -1,6 +1,5 @@
 #include "vm/object_natives.h"
 
-#include <exception>
 #include <string>
 
 #include "platform/console.h"
@@ -21,14 +20,6 @@ constexpr const char* kObjectClass = "classes.lang.Object";
 
 TRTTI* ReceiverClass(Machine& m, const TValueRec* result) {
   return result->tag == kTagObject ? m.ClassOf(result->payload) : nullptr;
-}
-
-// A new string object as the result; nothing when the scripts that the instantiation ran have
-// killed the caller.
-void ResultString(Machine& m, TValueRec* result, const std::string& text) {
-  const ObjectId o = NewString(m, text);
-  if (CallerReleased(m)) return;
-  SetObject(m, *result, o);
 }
 
 void DoNothing(Machine&, TValueRec*, int32_t, int32_t) {}
@@ -68,7 +59,7 @@ void SetGlobal(Machine& m, TValueRec* result, int32_t count, int32_t) {
 }
 
 void GetClassName(Machine& m, TValueRec* result, int32_t, int32_t) {
-  if (const TRTTI* type = ReceiverClass(m, result)) ResultString(m, result, type->name());
+  if (const TRTTI* type = ReceiverClass(m, result)) SetNewString(m, *result, type->name());
 }
 
 void NewInstanceByName(Machine& m, TValueRec* result, int32_t count, int32_t) {
@@ -150,7 +141,7 @@ void BreakExec(Machine& m, TValueRec*, int32_t, int32_t) {
 void CurrentFunc(Machine& m, TValueRec* result, int32_t, int32_t) {
   const TProcess* process = m.CurrentProcess;
   if (!process || !process->frame || !process->frame->function) return;
-  ResultString(m, result, process->frame->function->NameText());
+  SetNewString(m, *result, process->frame->function->NameText());
 }
 
 }  // namespace

@@ -38,13 +38,6 @@ std::string TextOf(Machine& m, const TValueRec& v, int depth) {
   }
 }
 
-// The body of string object o, or none when it is gone.
-const TfString* BodyOf(Machine& m, ObjectId o) {
-  TRTTI* type = m.ClassOf(o);
-  const TValueRec* body = type ? type->MemberOf(o, kNameBody, m.string_body_hint()) : nullptr;
-  return body && body->tag == kTagHost ? m.hosts().Get<TfString>(body->payload) : nullptr;
-}
-
 }  // namespace
 
 std::string RealText(float r) {
@@ -81,14 +74,20 @@ ObjectId NewString(Machine& m, std::unique_ptr<TfString> body) {
   return o;
 }
 
+const TfString* StringBody(Machine& m, ObjectId o) {
+  TRTTI* type = m.ClassOf(o);
+  const TValueRec* body = type ? type->MemberOf(o, kNameBody, m.string_body_hint()) : nullptr;
+  return body && body->tag == kTagHost ? m.hosts().Get<TfString>(body->payload) : nullptr;
+}
+
 std::string StringText(Machine& m, ObjectId o) {
-  const TfString* string = BodyOf(m, o);
+  const TfString* string = StringBody(m, o);
   return string ? std::string(string->text()) : std::string();
 }
 
 std::unique_ptr<TfString> JoinedBody(Machine& m, const TValueRec& head, std::string_view tail) {
   if (head.tag == kTagObject && m.IsString(head.payload)) {
-    if (const TfString* string = BodyOf(m, head.payload)) return string->Followed(tail);
+    if (const TfString* string = StringBody(m, head.payload)) return string->Followed(tail);
   }
   std::string text = ToText(m, head);
   text.append(tail);

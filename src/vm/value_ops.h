@@ -105,6 +105,8 @@ std::string ObjectName(Machine& m, ObjectId o);
 ObjectId NewString(Machine& m, const std::string& text);
 // The same with its body made already.
 ObjectId NewString(Machine& m, std::unique_ptr<TfString> body);
+// The body of a string object (an instance of exactly the string class), or none when it is gone.
+const TfString* StringBody(Machine& m, ObjectId o);
 // The text of a string object (an instance of exactly the string class); empty when its body is
 // gone.
 std::string StringText(Machine& m, ObjectId o);

@@ -1,32 +1,16 @@
 // --input as the built player takes it: a script that does not parse, a file that cannot be read
 // and a run with a window end at once with status 2, naming the file and the line.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <cstdio>
 #include <fstream>
 #include <string>
 
+#include "player_run.h"
+
 namespace {
 
-struct RunResult {
-  int status = -1;
-  std::string output;  // standard output and standard error
-};
-
-RunResult RunPlayer(const std::string& args) {
-  const std::string command = std::string(PELKA_BINARY_DIR) + "/pelka " + args + " 2>&1";
-  RunResult result;
-  FILE* pipe = popen(command.c_str(), "r");
-  if (pipe == nullptr) return result;
-  char buffer[4096];
-  size_t n;
-  while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0)
-    result.output.append(buffer, n);
-  const int status = pclose(pipe);
-  result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return result;
-}
+using pelka::app::testing::RunPlayer;
+using pelka::app::testing::RunResult;
 
 std::string ScriptFile(const std::string& name, const std::string& text) {
   const std::string path = ::testing::TempDir() + name;

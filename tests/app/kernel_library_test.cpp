@@ -3,14 +3,11 @@
 // on a booted kernel.
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <string>
 #include <vector>
 
 #include "app/player.h"
-#include "platform/file_system.h"
-#include "platform/headless/headless_backend.h"
-#include "resource/machine_host.h"
+#include "built_player.h"
 #include "vm/function.h"
 #include "vm/rtti.h"
 #include "vm/value_ops.h"
@@ -18,18 +15,11 @@
 namespace pelka::app {
 namespace {
 
-class KernelLibraryTest : public ::testing::Test {
+class KernelLibraryTest : public testing::BuiltPlayerTest {
  protected:
   void SetUp() override {
-    Options options;
-    options.headless = true;
-    options.frames = 0;
-    player = std::make_unique<Player>(backend, console, options,
-                                      platform::FileSystem::ToInsidePath(PELKA_BINARY_DIR));
+    MakePlayer(0);
     ASSERT_EQ(player->Run(), kExitNormal);
-  }
-  vm::TRTTI* Class(const std::string& name) {
-    return resource::MachineHost::ClassOf(player->world().root()->Find(name));
   }
   // Runs statements in a class derived from classes.lang.Object; true when they ran through.
   bool Run(const std::string& statements) {
@@ -40,10 +30,6 @@ class KernelLibraryTest : public ::testing::Test {
     return value ? vm::ToText(player->machine(), *value) : "(none)";
   }
   const std::vector<std::string>& Boxes() { return backend.recorded_message_box().shown(); }
-
-  platform::HeadlessBackend backend;
-  AppConsole console{backend.message_box()};
-  std::unique_ptr<Player> player;
 };
 
 TEST_F(KernelLibraryTest, EveryClassDeclaresTheNativesTheBootBinds) {

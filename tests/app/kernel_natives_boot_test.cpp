@@ -2,19 +2,16 @@
 // message box, and the machine knows the kernel's string and array classes afterwards.
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <string>
 #include <vector>
 
 #include "app/player.h"
+#include "built_player.h"
 #include "compiler/math_natives.h"
 #include "compiler/string_natives.h"
-#include "platform/file_system.h"
-#include "platform/headless/headless_backend.h"
 #include "resource/cmml_natives.h"
 #include "resource/custom_resource_natives.h"
 #include "resource/generator_natives.h"
-#include "resource/machine_host.h"
 #include "resource/object_resource_natives.h"
 #include "resource/project_manager_natives.h"
 #include "resource/system_natives.h"
@@ -29,28 +26,9 @@
 namespace pelka::app {
 namespace {
 
-class KernelNativesBootTest : public ::testing::Test {
+class KernelNativesBootTest : public testing::BuiltPlayerTest {
  protected:
-  KernelNativesBootTest() {
-    Options options;
-    options.headless = true;
-    options.frames = 0;
-    player = std::make_unique<Player>(backend, console, options,
-                                      platform::FileSystem::ToInsidePath(PELKA_BINARY_DIR));
-  }
-  vm::TRTTI* Class(const std::string& name) {
-    return resource::MachineHost::ClassOf(player->world().root()->Find(name));
-  }
-  vm::TNativeFunction* Native(const std::string& class_name, const std::string& name) {
-    vm::TRTTI* type = Class(class_name);
-    vm::TFunction* function = type ? type->FindMethod(name) : nullptr;
-    return function && function->is_native() ? static_cast<vm::TNativeFunction*>(function)
-                                             : nullptr;
-  }
-
-  platform::HeadlessBackend backend;
-  AppConsole console{backend.message_box()};
-  std::unique_ptr<Player> player;
+  KernelNativesBootTest() { MakePlayer(0); }
 };
 
 TEST_F(KernelNativesBootTest, EveryCoreNativeIsBoundWithoutAMessageBox) {

@@ -1,7 +1,6 @@
 // Runs the built player as a user would, on the system folder assembled in the build folder.
 #include <gtest/gtest.h>
 #include <png.h>
-#include <sys/wait.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -9,26 +8,12 @@
 #include <string>
 #include <vector>
 
+#include "player_run.h"
+
 namespace {
 
-struct RunResult {
-  int status = -1;
-  std::string output;  // standard output and standard error
-};
-
-RunResult RunPlayer(const std::string& args) {
-  std::string command = std::string(PELKA_BINARY_DIR) + "/pelka " + args + " 2>&1";
-  RunResult result;
-  FILE* pipe = popen(command.c_str(), "r");
-  if (pipe == nullptr) return result;
-  char buffer[4096];
-  size_t n;
-  while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0)
-    result.output.append(buffer, n);
-  int status = pclose(pipe);
-  result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return result;
-}
+using pelka::app::testing::RunPlayer;
+using pelka::app::testing::RunResult;
 
 TEST(PlayerBinaryTest, HeadlessRunPrintsTheBootLogAndEnds) {
   RunResult r = RunPlayer("--headless --frames 5 --log -");

@@ -40,6 +40,17 @@ inline int RunPlayer(const std::string& arguments, std::string& log) {
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+struct RunResult {
+  int status = -1;
+  std::string output;  // standard output and standard error
+};
+
+inline RunResult RunPlayer(const std::string& arguments) {
+  RunResult result;
+  result.status = RunPlayer(arguments, result.output);
+  return result;
+}
+
 // The lines after "Ready", without the fingerprint lines (they name every file of the project),
 // with the game's folder (as the player writes paths, with backslashes) written as GAME.
 inline std::string GameLines(const std::string& log, const fs::path& folder) {

@@ -2,13 +2,10 @@
 // reaches the screen and its globals, and the screen shows the frame it drew.
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <string>
 
 #include "app/player.h"
-#include "platform/file_system.h"
-#include "platform/headless/headless_backend.h"
-#include "resource/machine_host.h"
+#include "built_player.h"
 #include "vm/function.h"
 #include "vm/rtti.h"
 #include "vm/value_ops.h"
@@ -16,30 +13,18 @@
 namespace pelka::app {
 namespace {
 
-class ScreenBootTest : public ::testing::Test {
+class ScreenBootTest : public testing::BuiltPlayerTest {
  protected:
-  ScreenBootTest() {
-    Options options;
-    options.headless = true;
-    options.frames = 3;
-    player = std::make_unique<Player>(backend, console, options,
-                                      platform::FileSystem::ToInsidePath(PELKA_BINARY_DIR));
-  }
+  ScreenBootTest() { MakePlayer(3); }
 
   bool Bound(const std::string& class_name, const std::string& name) {
-    vm::TRTTI* type = resource::MachineHost::ClassOf(player->world().root()->Find(class_name));
-    vm::TFunction* function = type ? type->FindMethod(name) : nullptr;
-    return function && function->is_native() &&
-           static_cast<vm::TNativeFunction*>(function)->bound();
+    const vm::TNativeFunction* native = Native(class_name, name);
+    return native && native->bound();
   }
 
   int32_t Global(const std::string& name) {
     return vm::ToInt(*vm::GlobalValueRef(player->machine(), name));
   }
-
-  platform::HeadlessBackend backend;
-  AppConsole console{backend.message_box()};
-  std::unique_ptr<Player> player;
 };
 
 TEST_F(ScreenBootTest, SpriteAndWindowNativesAreBound) {

@@ -20,6 +20,7 @@
 #include "resource/resource_kinds.h"
 #include "resource/resource_list.h"
 #include "resource/resource_world.h"
+#include "scratch_folder.h"
 #include "vm/collector.h"
 #include "vm/function.h"
 #include "vm/machine.h"
@@ -38,26 +39,26 @@ std::string Cp(const char* utf8) {
   return platform::Utf8ToCp932(utf8);
 }
 
+struct ScriptCase {
+  const char* script;
+  std::string result;  // the text of $r afterwards
+};
+
 class KernelNativesTest : public ::testing::Test {
  protected:
   KernelNativesTest() {
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    folder_ = fs::path(::testing::TempDir()) / "pelka_kernel_natives" / info->name();
-    fs::remove_all(folder_);
-    fs::create_directories(folder_);
-    fs::copy(fs::path(PELKA_SOURCE_DIR) / "kernel", folder_ / "kernel",
+    fs::copy(fs::path(PELKA_SOURCE_DIR) / "kernel", folder_.path() / "kernel",
              fs::copy_options::recursive);
     host.Attach(world);
   }
   ~KernelNativesTest() override {
     machine.RootProcess = nullptr;
     world.SetRoot(nullptr);
-    fs::remove_all(folder_);
   }
 
   // Replaces every `from` in the kernel file.
   void Replace(const std::string& file, const std::string& from, const std::string& to) {
-    const fs::path path = folder_ / "kernel" / file;
+    const fs::path path = folder_.path() / "kernel" / file;
     std::ifstream in(path, std::ios::binary);
     std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     size_t at = text.find(from);
@@ -67,11 +68,11 @@ class KernelNativesTest : public ::testing::Test {
     std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
   }
   void WriteFile(const std::string& name, const std::string& text) {
-    std::ofstream(folder_ / name, std::ios::binary | std::ios::trunc) << text;
+    std::ofstream(folder_.path() / name, std::ios::binary | std::ios::trunc) << text;
   }
   // Loads and compiles the kernel in the test's folder.
   void Compile() {
-    const std::string inside = platform::FileSystem::ToInsidePath(folder_.string());
+    const std::string inside = folder_.inside();
     world.set_base_folder(inside);
     LoadKernelResources(world, inside);
     world.root()->Init();
@@ -93,6 +94,14 @@ class KernelNativesTest : public ::testing::Test {
     return MachineHost::ClassOf(world.root()->Find(path));
   }
   std::vector<std::string> Alerts() const { return console.Alerts(); }
+  // Each script runs without fault and leaves its result in $r.
+  void ExpectResults(const std::vector<ScriptCase>& cases) {
+    for (const ScriptCase& c : cases) {
+      SCOPED_TRACE(c.script);
+      EXPECT_EQ(Eval(c.script), 0);
+      EXPECT_EQ(Global("$r"), c.result);
+    }
+  }
 
   testing::RecordingConsole console;
   vm::Machine machine{&console};
@@ -101,12 +110,7 @@ class KernelNativesTest : public ::testing::Test {
   ResourceWorld world{console, &files, &host};
 
  private:
-  fs::path folder_;
-};
-
-struct ScriptCase {
-  const char* script;
-  std::string result;  // the text of $r afterwards
+  testing::ScratchFolder folder_{"pelka_kernel_natives"};
 };
 
 TEST_F(KernelNativesTest, ArraysInScripts) {
@@ -132,11 +136,7 @@ TEST_F(KernelNativesTest, ArraysInScripts) {
        "10"},
       {"$a = new Array(); $a.add(5); $a.free(); $r = $a._x;", "null"},
   };
-  for (const ScriptCase& c : cases) {
-    SCOPED_TRACE(c.script);
-    EXPECT_EQ(Eval(c.script), 0);
-    EXPECT_EQ(Global("$r"), c.result);
-  }
+  ExpectResults(cases);
   EXPECT_TRUE(Alerts().empty()) << Alerts().front();
 }
 
@@ -235,11 +235,7 @@ TEST_F(KernelNativesTest, ProcessesInScripts) {
        "1,11"},
       {"$p = new Process(this); $p.free(); $p.exec(); $r = $p.halted();", "1"},
   };
-  for (const ScriptCase& c : cases) {
-    SCOPED_TRACE(c.script);
-    EXPECT_EQ(Eval(c.script), 0);
-    EXPECT_EQ(Global("$r"), c.result);
-  }
+  ExpectResults(cases);
   EXPECT_EQ(machine.counters().live_stacks, 0);
   // The division in "bad" ended only the nested process.
   ASSERT_EQ(Alerts().size(), 1u);
@@ -256,11 +252,7 @@ TEST_F(KernelNativesTest, ResourcesByName) {
       {"$o = _n_getResource(\"classes.lang.Array\"); $r = $o is BuiltInResource;", "1"},
       {"$o = _n_getResource(\"classes.lang.Array\"); $r = _n_getResource(\"Array\") == $o;", "1"},
   };
-  for (const ScriptCase& c : cases) {
-    SCOPED_TRACE(c.script);
-    EXPECT_EQ(Eval(c.script), 0);
-    EXPECT_EQ(Global("$r"), c.result);
-  }
+  ExpectResults(cases);
 }
 
 TEST_F(KernelNativesTest, InitResourceAnswersZeroWhenInitialisingFails) {

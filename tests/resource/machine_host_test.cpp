@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -17,6 +16,7 @@
 #include "resource/resource_kinds.h"
 #include "resource/resource_list.h"
 #include "resource/resource_world.h"
+#include "scratch_folder.h"
 #include "vm/code_listing.h"
 #include "vm/function.h"
 #include "vm/machine.h"
@@ -34,18 +34,10 @@ class MachineHostTest : public ::testing::Test {
  protected:
   MachineHostTest() {
     host.Attach(world);
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    scratch_ = std::filesystem::path(::testing::TempDir()) / "pelka_machine_host" /
-               (std::string(info->test_suite_name()) + "." + info->name());
-    std::filesystem::remove_all(scratch_);
-    std::filesystem::create_directories(scratch_);
-    folder = platform::FileSystem::ToInsidePath(scratch_.string());
+    folder = scratch_.inside();
     world.set_base_folder(folder);
   }
-  ~MachineHostTest() override {
-    world.SetRoot(nullptr);
-    std::filesystem::remove_all(scratch_);
-  }
+  ~MachineHostTest() override { world.SetRoot(nullptr); }
 
   void WriteFile(const std::string& name, const std::string& content) {
     files.WriteFile(folder + "\\" + name, content);
@@ -98,7 +90,7 @@ class MachineHostTest : public ::testing::Test {
   std::string folder;
 
  private:
-  std::filesystem::path scratch_;
+  testing::ScratchFolder scratch_{"pelka_machine_host"};
 };
 
 TEST_F(MachineHostTest, TestKernelCompilesThroughInit) {

@@ -23,6 +23,7 @@
 #include "resource/resource_list.h"
 #include "resource/resource_world.h"
 #include "resource/system_natives.h"
+#include "scratch_folder.h"
 #include "storage/cookies.h"
 #include "vm/machine.h"
 #include "vm/process.h"
@@ -61,13 +62,9 @@ class PageWorld {
  public:
   PageWorld() {
     host.Attach(world);
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    scratch_ = std::filesystem::path(::testing::TempDir()) / "pelka_pages" /
-               (std::string(info->test_suite_name()) + "." + info->name());
-    std::filesystem::remove_all(scratch_);
-    std::filesystem::create_directories(scratch_ / "kernel");
-    std::filesystem::create_directories(scratch_ / "game");
-    system_dir = platform::FileSystem::ToInsidePath(scratch_.string());
+    std::filesystem::create_directories(scratch_.path() / "kernel");
+    std::filesystem::create_directories(scratch_.path() / "game");
+    system_dir = scratch_.inside();
     game_dir = system_dir + "\\game";
     world.set_base_folder(system_dir);
     files.set_current_folder(system_dir);
@@ -83,7 +80,6 @@ class PageWorld {
     if (m.RootProcess) vm::DestroyProcess(*m.RootProcess);
     m.RootProcess = nullptr;
     world.SetRoot(nullptr);
-    std::filesystem::remove_all(scratch_);
   }
   PageWorld(const PageWorld&) = delete;
   PageWorld& operator=(const PageWorld&) = delete;
@@ -186,7 +182,7 @@ class PageWorld {
     BindNativeTable(world, SystemNatives(shell));
   }
 
-  std::filesystem::path scratch_;
+  ScratchFolder scratch_{"pelka_pages"};
 };
 
 }  // namespace pelka::resource::testing

@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <string>
 
 #include "graphics/bmp_fixture.h"
@@ -15,6 +14,7 @@
 #include "resource/resource_kinds.h"
 #include "resource/resource_list.h"
 #include "resource/resource_world.h"
+#include "scratch_folder.h"
 #include "vm/machine.h"
 #include "vm/value_ops.h"
 
@@ -25,18 +25,11 @@ class PatternBookTest : public ::testing::Test {
  protected:
   PatternBookTest() {
     host.Attach(world);
-    scratch_ = std::filesystem::path(::testing::TempDir()) / "pelka_pattern_book" /
-               ::testing::UnitTest::GetInstance()->current_test_info()->name();
-    std::filesystem::remove_all(scratch_);
-    std::filesystem::create_directories(scratch_);
-    folder = platform::FileSystem::ToInsidePath(scratch_.string());
+    folder = scratch_.inside();
     world.set_base_folder(folder);
     world.set_patterns(&book);
   }
-  ~PatternBookTest() override {
-    world.SetRoot(nullptr);
-    std::filesystem::remove_all(scratch_);
-  }
+  ~PatternBookTest() override { world.SetRoot(nullptr); }
 
   void WriteFrames(const std::string& name, int count) {
     files.WriteFile(folder + "\\" + name,
@@ -55,7 +48,7 @@ class PatternBookTest : public ::testing::Test {
   PatternBook book{world, files, ""};
 
  private:
-  std::filesystem::path scratch_;
+  testing::ScratchFolder scratch_{"pelka_pattern_book"};
 };
 
 TEST_F(PatternBookTest, PagePatternsAreNumberedAfterTheKernels) {

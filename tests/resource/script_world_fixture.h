@@ -21,6 +21,7 @@
 #include "resource/resource_kinds.h"
 #include "resource/resource_list.h"
 #include "resource/resource_world.h"
+#include "scratch_folder.h"
 #include "vm/array_natives.h"
 #include "vm/machine.h"
 #include "vm/object_natives.h"
@@ -37,12 +38,7 @@ class ScriptWorldTest : public ::testing::Test {
  protected:
   ScriptWorldTest() {
     host.Attach(world);
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    scratch_ = std::filesystem::path(::testing::TempDir()) / "pelka_script_world" /
-               (std::string(info->test_suite_name()) + "." + info->name());
-    std::filesystem::remove_all(scratch_);
-    std::filesystem::create_directories(scratch_);
-    folder = platform::FileSystem::ToInsidePath(scratch_.string());
+    folder = scratch_.inside();
     world.set_base_folder(folder);
   }
   // The tree goes in order, and the kernel's classes go with their objects before the page's
@@ -50,7 +46,6 @@ class ScriptWorldTest : public ::testing::Test {
   ~ScriptWorldTest() override {
     if (world.root()) world.root()->ClearRefs();
     world.SetRoot(nullptr);
-    std::filesystem::remove_all(scratch_);
   }
 
   void WriteFile(const std::string& name, const std::string& content) {
@@ -134,7 +129,7 @@ class ScriptWorldTest : public ::testing::Test {
       "</resourcelist>";
 
   void WriteKernel() {
-    std::filesystem::create_directories(scratch_ / "k");
+    std::filesystem::create_directories(scratch_.path() / "k");
     WriteFile("k\\Object.pelka",
               "native print;\r\nnative TObject;\r\nnative _n_setGenAttr;\r\n"
               "function appear(o) { $log.add(\"appear \" + o.id); }\r\n");
@@ -219,7 +214,7 @@ class ScriptWorldTest : public ::testing::Test {
     BindNativeTable(world, CMMLNatives(world));
   }
 
-  std::filesystem::path scratch_;
+  ScratchFolder scratch_{"pelka_script_world"};
 };
 
 }  // namespace pelka::resource::testing

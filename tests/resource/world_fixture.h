@@ -3,7 +3,6 @@
 // the fake script machine.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <string>
 
 #include "fake_script_host.h"
@@ -12,6 +11,7 @@
 #include "resource/resource_kinds.h"
 #include "resource/resource_list.h"
 #include "resource/resource_world.h"
+#include "scratch_folder.h"
 
 namespace pelka::resource::testing {
 
@@ -19,15 +19,9 @@ class WorldTest : public ::testing::Test {
  protected:
   WorldTest() {
     host.Attach(world);
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    scratch_ = std::filesystem::path(::testing::TempDir()) / "pelka_resource" /
-               (std::string(info->test_suite_name()) + "." + info->name());
-    std::filesystem::remove_all(scratch_);
-    std::filesystem::create_directories(scratch_);
-    folder = platform::FileSystem::ToInsidePath(scratch_.string());
+    folder = scratch_.inside();
     world.set_base_folder(folder);
   }
-  ~WorldTest() override { std::filesystem::remove_all(scratch_); }
 
   // Makes the tree of `text` the root, with its "usrglobal" as the global-value list.
   TResource* Load(const std::string& text) {
@@ -52,7 +46,7 @@ class WorldTest : public ::testing::Test {
   std::string folder;
 
  private:
-  std::filesystem::path scratch_;
+  ScratchFolder scratch_{"pelka_resource"};
 };
 
 }  // namespace pelka::resource::testing
