@@ -35,6 +35,9 @@ bool SdlJoystick::EnsureOpen() {
   if (joystick_ != nullptr) return true;
   if (unavailable_) return false;
   if (!started_) {
+    // Games poll the stick every frame, focused or not, as the player has always read it; without
+    // this SDL drops presses and moves while another window has the focus.
+    SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
     if (SDL_InitSubSystem(SDL_INIT_JOYSTICK) != 0) {
       unavailable_ = true;
       return false;
