@@ -12,6 +12,10 @@
 #include "resource/project_manager_natives.h"
 #include "resource/system_natives.h"
 #include "services/input_natives.h"
+#include "storage/binary_natives.h"
+#include "storage/file_natives.h"
+#include "storage/memory_card_natives.h"
+#include "storage/resource_stream_natives.h"
 
 namespace pelka::app {
 
@@ -105,7 +109,11 @@ void Player::BootKernel() {
        .window = graphics::WindowNatives(screen_shell_),
        .keys = services::KeyNatives(key_counters_),
        .joystick = services::JoyStickNatives(joystick_),
-       .panel = graphics::PanelNatives(screen_shell_, screen_shell_.sprite_state())});
+       .panel = graphics::PanelNatives(screen_shell_, screen_shell_.sprite_state()),
+       .binary = storage::BinaryNatives(),
+       .resource_streams = storage::ResourceStreamNatives(storage_host_),
+       .memory_card = storage::MemoryCardNatives(storage_host_),
+       .files = storage::FileNatives(storage_host_)});
   machine_.RootProcess = nullptr;
   resource::BindNativeTable(world_, resource::GenerateNatives(world_));
   // The kernel's own patterns were cut while it compiled; a page's come after them.

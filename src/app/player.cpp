@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "resource/storage_binding.h"
+
 namespace pelka::app {
 
 Player::Player(platform::Backend& backend, AppConsole& console, const Options& options,
@@ -20,6 +22,7 @@ Player::Player(platform::Backend& backend, AppConsole& console, const Options& o
       pages_(world_, script_host_, project_, cookies_, *this),
       patterns_(world_, files_, program_dir + "\\Kernel\\images\\404.bmp") {
   script_host_.Attach(world_);
+  storage_host_ = resource::MakeStorageHost(world_);
   boot_.program_dir = std::move(program_dir);
   boot_.usr_dir = std::move(usr_dir);
   console_.SetWriteHook([this] { OnConsoleWrite(); });

@@ -26,6 +26,7 @@
 #include "services/key_counters.h"
 #include "services/time_analyzer.h"
 #include "storage/cookies.h"
+#include "storage/storage_host.h"
 #include "vm/machine.h"
 
 namespace pelka::app {
@@ -146,6 +147,9 @@ class Player : public FrameClient, public resource::PageShell {
   // The script machine and its side of the resource tree; the tree goes first.
   vm::Machine machine_;
   resource::MachineHost script_host_;
+  // The storage natives' view of the world; it outlives the world, whose destruction may still
+  // run scripts.
+  storage::StorageHost storage_host_;
   resource::ResourceWorld world_;
   resource::KernelResources kernel_;
   storage::Cookies cookies_;

@@ -15,6 +15,11 @@
 #include "platform/paths.h"
 
 namespace pelka::platform {
+
+std::string CannotOpenFileMessage(const std::string& path) {
+  return "Cannot open file \"" + path + "\"";
+}
+
 namespace {
 
 constexpr size_t kChunk = 64 * 1024;

@@ -28,6 +28,10 @@ class FileError : public Error {
   using Error::Error;
 };
 
+// The file-open error: the message raised when a file a script or the system needs cannot be
+// opened.
+std::string CannotOpenFileMessage(const std::string& path);
+
 class FileSystem {
  public:
   // ReadFile refuses larger files unless told otherwise.

@@ -98,9 +98,13 @@ void BindKernelNatives(vm::Machine& machine, ResourceWorld& world, const PlayerN
   BindNativeTable(world, CMMLNatives(world));
   BindNativeTable(world, CustomResourceNatives(world));
   BindNativeTable(world, BuiltInResourceNatives(world));
-  BindNativeTable(world, player.system);
+  BindNativeTable(world, player.binary);
+  BindNativeTable(world, player.resource_streams);
+  BindNativeTable(world, player.memory_card);
   BindNativeTable(world, player.joystick);
   BindNativeTable(world, player.panel);
+  BindNativeTable(world, player.system);
+  BindNativeTable(world, player.files);
 }
 
 }  // namespace pelka::resource

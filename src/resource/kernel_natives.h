@@ -31,13 +31,20 @@ struct PlayerNatives {
   vm::NativeTable keys;      // getkey, bound among Object's natives right after print
   vm::NativeTable joystick;  // JoyStick
   vm::NativeTable panel;     // Panel
+  // BinWriter and BinReader, ResourceReader and ResourceWriter, MemoryCard, FileReader and
+  // FileWriter.
+  vm::NativeTable binary;
+  vm::NativeTable resource_streams;
+  vm::NativeTable memory_card;
+  vm::NativeTable files;
 };
 
 // Binds the kernel's natives in the boot's order: Array; then the machine learns
 // classes.lang.Array with the index of its member "_x" (and classes.lang.String); Object (core
 // with getkey, resources, inspection, generator attributes), String, Process, Sprite, Char, Page
-// and ProjectManager, Window, CMML, CustomResource, BuiltInResource, System, JoyStick, Panel.
-// The kernel must be compiled. The natives of sound, storage and ranking come with their
+// and ProjectManager, Window, CMML, CustomResource, BuiltInResource, BinWriter and BinReader,
+// ResourceReader and ResourceWriter, MemoryCard, JoyStick, Panel, System, FileReader and
+// FileWriter. The kernel must be compiled. The natives of sound and ranking come with their
 // subsystems; Boot's generate is bound on its own, after the others.
 void BindKernelNatives(vm::Machine& machine, ResourceWorld& world,
                        const PlayerNatives& player = {});

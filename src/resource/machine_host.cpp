@@ -230,8 +230,9 @@ int MachineHost::EvalStatements(const std::string& text) {
   return RunTopLevel(machine_, *type);
 }
 
-vm::TValueRec* MachineHost::EvalExpression(const std::string& text) {
-  EvalStatements("extends Object; $_tmp_valueOf=" + text + ";");
+vm::TValueRec* MachineHost::EvalExpression(const std::string& text, int* code) {
+  const int result = EvalStatements("extends Object; $_tmp_valueOf=" + text + ";");
+  if (code) *code = result;
   return GlobalRecord("$_tmp_valueOf");
 }
 

@@ -84,8 +84,9 @@ class MachineHost : public ScriptHost,
   // it did not halt within kMaxEvaluationRuns runs).
   int EvalStatements(const std::string& text) override;
   // The value of the expression `text`: the record of the global "$_tmp_valueOf", where it stays
-  // until the next evaluation (a text that does not compile or run leaves what was there).
-  vm::TValueRec* EvalExpression(const std::string& text);
+  // until the next evaluation (a text that does not compile or run leaves what was there). The
+  // result code of the evaluation goes to `code` when given.
+  vm::TValueRec* EvalExpression(const std::string& text, int* code = nullptr);
   std::unique_ptr<ClassCode> NewClassCode(TClassResource& resource) override;
 
   // vm::GlobalTable.

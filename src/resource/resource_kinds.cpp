@@ -115,15 +115,11 @@ std::unique_ptr<TResource> ReadResourceText(ResourceWorld& world, std::string_vi
   return CreateResource(world, *element);
 }
 
-std::string CannotOpenFileMessage(const std::string& path) {
-  return "Cannot open file \"" + path + "\"";
-}
-
 std::string ReadResourceFile(ResourceWorld& world, const std::string& path) {
   platform::FileSystem* files = world.files();
   if (!files || path.empty() || !files->IsFile(path)) {
     world.console().Write(path + MsgNotFoundSuffix(), nullptr, true);
-    throw platform::FileError(CannotOpenFileMessage(path));
+    throw platform::FileError(platform::CannotOpenFileMessage(path));
   }
   return WithCrLfLines(files->ReadFile(path, kMaxResourceFileSize));
 }

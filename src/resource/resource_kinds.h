@@ -34,7 +34,4 @@ std::string ReadResourceFile(ResourceWorld& world, const std::string& path);
 // resolved path. A file that links back to one being read is refused.
 std::unique_ptr<TResource> LoadLinkedFile(ResourceWorld& world, const std::string& src);
 
-// The error raised when a resource file cannot be read.
-std::string CannotOpenFileMessage(const std::string& path);
-
 }  // namespace pelka::resource

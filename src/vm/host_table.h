@@ -20,7 +20,11 @@ enum class HostKind : uint8_t {
   kResource,    // a resource of the resource tree
   kGenerator,
   kElement,
-  kStream,
+  kInputStream,   // a buffered file input stream
+  kOutputStream,  // a buffered file output stream
+  kMemCard,       // a memory card handle
+  kBinaryOutput,  // a binary writer's byte buffer
+  kBinaryInput,   // a binary reader's bytes
   kPanel,
   kSound,
 };

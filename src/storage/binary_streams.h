@@ -1,0 +1,54 @@
+#pragma once
+// The byte buffers behind the kernel classes BinWriter and BinReader. Integers are 4 bytes, least
+// significant first.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "vm/host_table.h"
+
+namespace pelka::storage {
+
+// A growable byte buffer. The capacity starts at 128 bytes and becomes twice itself plus one
+// whenever a byte is appended to a full buffer.
+class TBinaryOutputStream : public vm::HostObject {
+ public:
+  static constexpr vm::HostKind kHostKind = vm::HostKind::kBinaryOutput;
+  static constexpr size_t kInitialCapacity = 128;
+
+  TBinaryOutputStream() { bytes_.reserve(capacity_); }
+  const char* HostClassName() const override { return "TBinaryOutputStream"; }
+
+  void WriteByte(uint8_t byte);
+  void WriteInt(int32_t value);
+
+  std::string_view bytes() const { return bytes_; }
+  size_t capacity() const { return capacity_; }
+
+ private:
+  std::string bytes_;
+  size_t capacity_ = kInitialCapacity;
+};
+
+// Bytes read from the start; bytes past the end read as 0.
+class TBinaryInputStream : public vm::HostObject {
+ public:
+  static constexpr vm::HostKind kHostKind = vm::HostKind::kBinaryInput;
+
+  explicit TBinaryInputStream(std::string bytes) : bytes_(std::move(bytes)) {}
+  const char* HostClassName() const override { return "TBinaryInputStream"; }
+
+  // The next 4 bytes as a signed integer.
+  int32_t ReadInt();
+
+  size_t size() const { return bytes_.size(); }
+  size_t position() const { return position_; }
+
+ private:
+  std::string bytes_;
+  size_t position_ = 0;
+};
+
+}  // namespace pelka::storage
