@@ -61,9 +61,11 @@ int main(int argc, char** argv) {
     return Fail(app::kExitBootFailed, "cannot tell the system folder; give --system-dir");
 
   std::unique_ptr<platform::Backend> backend;
+  platform::HeadlessBackend* headless_backend = nullptr;
   if (options.headless) {
     auto headless = std::make_unique<platform::HeadlessBackend>();
     headless->set_input_script(platform::InputScript(std::move(input)));
+    headless_backend = headless.get();
     backend = std::move(headless);
   } else {
     platform::SdlOptions sdl_options;
@@ -77,6 +79,8 @@ int main(int argc, char** argv) {
   }
 
   app::AppConsole console(backend->message_box());
+  // Without a browser, the addresses a game opens go to the log.
+  if (headless_backend) headless_backend->recorded_launcher().set_console(&console);
   if (!options.log_file.empty()) {
     std::string error;
     if (!console.OpenLog(options.log_file, error)) return Fail(app::kExitBadCommandLine, error);

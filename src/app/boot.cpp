@@ -12,6 +12,7 @@
 #include "resource/project_manager_natives.h"
 #include "resource/system_natives.h"
 #include "services/input_natives.h"
+#include "services/ranking_natives.h"
 #include "storage/binary_natives.h"
 #include "storage/file_natives.h"
 #include "storage/memory_card_natives.h"
@@ -113,7 +114,8 @@ void Player::BootKernel() {
        .binary = storage::BinaryNatives(),
        .resource_streams = storage::ResourceStreamNatives(storage_host_),
        .memory_card = storage::MemoryCardNatives(storage_host_),
-       .files = storage::FileNatives(storage_host_)});
+       .files = storage::FileNatives(storage_host_),
+       .ranking = services::RankingNatives(ranking_)});
   machine_.RootProcess = nullptr;
   resource::BindNativeTable(world_, resource::GenerateNatives(world_));
   // The kernel's own patterns were cut while it compiled; a page's come after them.

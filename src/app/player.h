@@ -24,6 +24,7 @@
 #include "resource/resource_world.h"
 #include "services/joystick.h"
 #include "services/key_counters.h"
+#include "services/ranking.h"
 #include "services/time_analyzer.h"
 #include "storage/cookies.h"
 #include "storage/storage_host.h"
@@ -159,6 +160,11 @@ class Player : public FrameClient, public resource::PageShell {
   // Keys and joystick keep their counters and calibration for the whole run, across pages.
   services::TKeyCounters key_counters_{backend_.keys()};
   services::TJoyStick joystick_{backend_.joystick()};
+  // The ranking's parameters and rate limit last for the whole run; its signature covers the
+  // open project and the kernel.
+  services::TRanking ranking_{backend_.clock(), backend_.launcher(), console_,
+                              services::RankingIdentity{[this] { return project_.fingerprint(); },
+                                                        [this] { return boot_.kernel_id; }}};
   resource::PatternBook patterns_;
   ScreenShell screen_shell_{*this};
   bool quit_ = false;

@@ -5,6 +5,7 @@
 #include "platform/clock.h"
 #include "platform/events.h"
 #include "platform/input.h"
+#include "platform/launcher.h"
 #include "platform/message_box.h"
 #include "platform/window.h"
 
@@ -21,6 +22,7 @@ class Backend {
   virtual KeyState& keys() = 0;
   virtual Joystick& joystick() = 0;
   virtual AudioDevice& audio() = 0;
+  virtual Launcher& launcher() = 0;
   // Called once per pass of the main loop; the headless clock advances 17 ms here.
   virtual void EndMainLoopPass() = 0;
   // Called before pass `frame` of the frame loop, counted from the start of the game as --frames

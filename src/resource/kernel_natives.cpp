@@ -103,6 +103,7 @@ void BindKernelNatives(vm::Machine& machine, ResourceWorld& world, const PlayerN
   BindNativeTable(world, player.memory_card);
   BindNativeTable(world, player.joystick);
   BindNativeTable(world, player.panel);
+  BindNativeTable(world, player.ranking);
   BindNativeTable(world, player.system);
   BindNativeTable(world, player.files);
 }

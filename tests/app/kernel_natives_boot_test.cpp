@@ -16,6 +16,13 @@
 #include "resource/project_manager_natives.h"
 #include "resource/system_natives.h"
 #include "services/input_natives.h"
+#include "services/ranking.h"
+#include "services/ranking_natives.h"
+#include "storage/binary_natives.h"
+#include "storage/file_natives.h"
+#include "storage/memory_card_natives.h"
+#include "storage/resource_stream_natives.h"
+#include "storage/storage_host.h"
 #include "vm/array_natives.h"
 #include "vm/function.h"
 #include "vm/object_natives.h"
@@ -65,11 +72,16 @@ TEST_F(KernelNativesBootTest, EveryCoreNativeIsBoundWithoutAMessageBox) {
   // Array 9, Object 17 + 8 + 5, String 8, Process 7, Char 1, Page and ProjectManager 2, CMML 6,
   // CustomResource 3, BuiltInResource 5, System 2, Boot 1.
   EXPECT_EQ(count, 9u + 17u + 8u + 5u + 8u + 7u + 1u + 2u + 6u + 3u + 5u + 2u + 1u);
-  // getkey among Object's natives, and the natives of the joystick and of panels.
+  // getkey among Object's natives, and the natives of the joystick, of saved data and of the
+  // ranking, and of panels.
   services::TKeyCounters keys(backend.keys());
   services::TJoyStick joystick(backend.joystick());
+  storage::StorageHost storage_host;
+  services::TRanking ranking(backend.clock(), backend.launcher(), console, {});
   for (const vm::NativeTable& table :
-       {services::KeyNatives(keys), services::JoyStickNatives(joystick)}) {
+       {services::KeyNatives(keys), services::JoyStickNatives(joystick), storage::BinaryNatives(),
+        storage::ResourceStreamNatives(storage_host), storage::MemoryCardNatives(storage_host),
+        storage::FileNatives(storage_host), services::RankingNatives(ranking)}) {
     for (const vm::NativeEntry& entry : table) {
       SCOPED_TRACE(entry.class_name + " " + entry.name);
       ASSERT_NE(Native(entry.class_name, entry.name), nullptr);

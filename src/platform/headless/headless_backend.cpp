@@ -23,6 +23,11 @@ bool QueuedEvents::Poll(Event& event) {
   return true;
 }
 
+void RecordedLauncher::OpenAddress(const std::string& address) {
+  opened_.push_back(address);
+  if (console_ != nullptr) console_->Write(kLogPrefix + address);
+}
+
 bool ScriptedKeys::IsDown(int virtual_key) {
   return virtual_key >= 0 && virtual_key < 256 && down_[virtual_key];
 }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/backend.h"
+#include "platform/console.h"
 #include "platform/headless/input_script.h"
 
 namespace pelka::platform {
@@ -70,6 +71,22 @@ class RecordedMessageBox : public MessageBox {
   std::vector<std::string> shown_;
 };
 
+// No browser: each address is kept, and logged as "[open] " + address once a console is attached,
+// so that tests and scripted runs see what a game opened.
+class RecordedLauncher : public Launcher {
+ public:
+  static constexpr const char* kLogPrefix = "[open] ";
+
+  void OpenAddress(const std::string& address) override;
+  // The log that receives the lines; none until the application attaches its console.
+  void set_console(Console* console) { console_ = console; }
+  const std::vector<std::string>& opened() const { return opened_; }
+
+ private:
+  Console* console_ = nullptr;
+  std::vector<std::string> opened_;
+};
+
 class ScriptedKeys : public KeyState {
  public:
   bool IsDown(int virtual_key) override;
@@ -113,6 +130,7 @@ class HeadlessBackend : public Backend {
   KeyState& keys() override { return keys_; }
   Joystick& joystick() override { return joystick_; }
   AudioDevice& audio() override { return audio_; }
+  Launcher& launcher() override { return launcher_; }
   void EndMainLoopPass() override { clock_.Advance(kPassMs); }
   // Keys of the frame's script lines go down or up at once (and are reported as key events);
   // mouse lines become events.
@@ -126,6 +144,7 @@ class HeadlessBackend : public Backend {
   QueuedEvents& queued_events() { return events_; }
   RecordedMessageBox& recorded_message_box() { return message_box_; }
   ScriptedKeys& scripted_keys() { return keys_; }
+  RecordedLauncher& recorded_launcher() { return launcher_; }
   void set_input_script(InputScript script) { input_ = std::move(script); }
 
  private:
@@ -136,6 +155,7 @@ class HeadlessBackend : public Backend {
   ScriptedKeys keys_;
   NoJoystick joystick_;
   SilentAudio audio_{clock_};
+  RecordedLauncher launcher_;
   InputScript input_;
 };
 

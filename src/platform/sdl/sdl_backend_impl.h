@@ -8,6 +8,7 @@
 #include "platform/sdl/sdl_clock.h"
 #include "platform/sdl/sdl_events.h"
 #include "platform/sdl/sdl_input.h"
+#include "platform/sdl/sdl_launcher.h"
 #include "platform/sdl/sdl_message_box.h"
 #include "platform/sdl/sdl_window.h"
 
@@ -40,6 +41,7 @@ class SdlBackend : public Backend {
   KeyState& keys() override { return keys_; }
   Joystick& joystick() override { return joystick_; }
   AudioDevice& audio() override { return audio_; }
+  Launcher& launcher() override { return launcher_; }
   void EndMainLoopPass() override {}
   bool IsHeadless() const override { return false; }
 
@@ -55,6 +57,7 @@ class SdlBackend : public Backend {
   SdlKeys keys_;
   SdlJoystick joystick_;
   SdlAudio audio_;
+  SdlLauncher launcher_;
 };
 
 }  // namespace pelka::platform

@@ -1,0 +1,133 @@
+// Kernel methods whose arguments may be left out: a default goes to a local, since an argument the
+// caller did not pass cannot be assigned. Each game runs in the player, headless.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/player.h"
+#include "platform/file_system.h"
+#include "platform/headless/headless_backend.h"
+#include "services/ranking.h"
+
+namespace pelka::app {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kProject =
+    "<resourcelist name>\r\n <resourcelist name=\"pages\">\r\n"
+    " </resourcelist>\r\n</resourcelist>\r\n";
+
+// A game of one page whose object of class Game runs `body`; `resources` go into the page.
+class KernelDefaultsTest : public ::testing::Test {
+ protected:
+  void RunGame(const std::string& body, const std::string& resources = "", long frames = 5) {
+    folder_ = fs::path(::testing::TempDir()) /
+              ("kernel_defaults_" +
+               std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    fs::remove_all(folder_);
+    fs::create_directories(folder_);
+    Write("default.pelkaprj", kProject);
+    Write("index.cmml",
+          "<resourcelist name=\"usr\">\r\n <resourcelist name=\"classes\">\r\n"
+          "  <class name=\"Game\" src=\"Game.pelka\"/>\r\n </resourcelist>\r\n" +
+              resources +
+              " <resourcelist name=\"gen\">\r\n"
+              "  <generator className=\"Game\" name=\"$game\"/>\r\n"
+              " </resourcelist>\r\n</resourcelist>\r\n");
+    Write("Game.pelka", "extends classes.game.Char;\r\n" + body);
+    Options options;
+    options.headless = true;
+    options.frames = frames;
+    player_ = std::make_unique<Player>(backend_, console_, options,
+                                       platform::FileSystem::ToInsidePath(PELKA_BINARY_DIR),
+                                       platform::FileSystem::ToInsidePath(folder_.string()));
+    ASSERT_EQ(player_->Run(), kExitNormal);
+    EXPECT_TRUE(backend_.recorded_message_box().shown().empty());
+  }
+
+  platform::Colour PixelAt(int x, int y) const {
+    const platform::PixelView frame = player_->LastFrame();
+    EXPECT_TRUE(x < frame.width && y < frame.height);
+    return frame.pixels[y * frame.pitch + x];
+  }
+
+  void Write(const std::string& name, const std::string& text) {
+    std::ofstream(folder_ / name, std::ios::binary) << text;
+  }
+
+  platform::HeadlessBackend backend_;
+  AppConsole console_{backend_.message_box()};
+  std::unique_ptr<Player> player_;
+  fs::path folder_;
+};
+
+TEST_F(KernelDefaultsTest, ShapesLeftWithoutAColourAreWhite) {
+  RunGame(
+      "function draw() {\r\n"
+      "  fillRect(10, 10, 30, 30);\r\n"
+      "  drawLine(50, 10, 90, 10);\r\n"
+      "}\r\n"
+      "$bgcolor = 0;\r\n"
+      "while (1) update();\r\n");
+  EXPECT_EQ(PixelAt(20, 20) & 0xFFFFFF, 0xFFFFFFu);
+  EXPECT_EQ(PixelAt(60, 10) & 0xFFFFFF, 0xFFFFFFu);
+  EXPECT_EQ(PixelAt(40, 40) & 0xFFFFFF, 0u);
+}
+
+TEST_F(KernelDefaultsTest, APanelDrawnWithoutAnAlphaIsSolid) {
+  RunGame(
+      "function draw() {\r\n"
+      "  $panel.draw(100, 100, 0, 0, 20, 20, 0);\r\n"
+      "}\r\n"
+      "$panel = new Panel(20, 20);\r\n"
+      "$panel.fillRect(0, 0, 20, 20, 255);\r\n"
+      "$bgcolor = 0;\r\n"
+      "while (1) update();\r\n");
+  const platform::Colour red = PixelAt(110, 110) & 0xFFFFFF;
+  // The panel's colour 255 is pure red in the game's colour order; solid means no background
+  // shows through.
+  EXPECT_NE(red, 0u);
+  EXPECT_EQ(red, PixelAt(101, 101) & 0xFFFFFF);
+  EXPECT_EQ(PixelAt(90, 90) & 0xFFFFFF, 0u);
+  const uint32_t channels[] = {red & 0xFF, (red >> 8) & 0xFF, (red >> 16) & 0xFF};
+  int full = 0;
+  for (uint32_t channel : channels) {
+    EXPECT_TRUE(channel == 0 || channel == 0xFF) << std::hex << red;
+    full += channel == 0xFF;
+  }
+  EXPECT_EQ(full, 1) << std::hex << red;
+}
+
+// The ranking opens its resource's browserURL when open() is given no address, and the ID signs
+// the parameters with the project's and the kernel's identities.
+TEST_F(KernelDefaultsTest, TheRankingOpensItsOwnAddressWhenGivenNone) {
+  RunGame(
+      "r = _n_getResource(\"usr.rank\");\r\n"
+      "r.setParam(\"name\", \"Ann\");\r\n"
+      "r.setParam(\"score\", 100);\r\n"
+      "r.open();\r\n"
+      "r.setParam(\"score\", 5);\r\n"
+      "r.open(\"https://example.com/other\");\r\n"
+      "exitGame();\r\n",
+      " <Ranking name=\"rank\" browserURL=\"https://example.com/rank\"/>\r\n");
+  const uint32_t project = player_->project().fingerprint();
+  const uint32_t kernel = player_->boot_state().kernel_id;
+  platform::RecordedLauncher unused_launcher;
+  services::TRanking signer(backend_.clock(), unused_launcher, console_,
+                            {[project] { return project; }, [kernel] { return kernel; }});
+  signer.SetParam("name", "Ann");
+  signer.SetParam("score", "100");
+  const std::string first = signer.Address("https://example.com/rank");
+  signer.ClearParam();
+  signer.SetParam("score", "5");
+  const std::string second = signer.Address("https://example.com/other");
+  EXPECT_EQ(backend_.recorded_launcher().opened(), (std::vector<std::string>{first, second}));
+}
+
+}  // namespace
+}  // namespace pelka::app
