@@ -5,14 +5,13 @@
 
 #include <gtest/gtest.h>
 
-#include <map>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "graphics/font_library.h"
+#include "vm/native_caller.h"
 #include "vm/value_ops.h"
-#include "vm/vm_fixture.h"
 
 namespace pelka::graphics {
 namespace {
@@ -40,11 +39,10 @@ class Stage : public SpriteStage {
   Surface target{560, 384};
 };
 
-class PanelNativesTest : public vm::testing::VmTest {
+class PanelNativesTest : public vm::testing::NativeCallerTest {
  protected:
   PanelNativesTest() {
-    for (const vm::NativeEntry& entry : PanelNatives(stage, font))
-      natives[entry.name] = entry.body;
+    Bind(PanelNatives(stage, font));
     // Pattern 0: a 4 by 2 picture whose top-left pixel is its key.
     set.Surface = Surface(6, 4);
     for (int y = 0; y < 4; ++y) {
@@ -55,18 +53,8 @@ class PanelNativesTest : public vm::testing::VmTest {
     stage.patterns.AddPatternSet(&set);
   }
 
-  // The result record after the call; the receiver is the integer 77.
-  TValueRec Call(const std::string& name, const std::vector<TValueRec>& args) {
-    std::vector<TValueRec> records(args.size() + 1);
-    TValueRec* result = &records.back();
-    *result = IntValue(77);
-    for (size_t i = 0; i < args.size(); ++i)
-      result[-static_cast<std::ptrdiff_t>(i + 1)] = args[i];
-    natives.at(name)(machine, result, static_cast<int32_t>(args.size()), 0);
-    return *result;
-  }
   TValueRec NewPanel(int32_t width, int32_t height) {
-    const TValueRec panel = Call("_n_init", {IntValue(width), IntValue(height)});
+    const TValueRec panel = Call("Panel._n_init", {IntValue(width), IntValue(height)});
     EXPECT_EQ(panel.tag, vm::kTagHost);
     return panel;
   }
@@ -74,27 +62,26 @@ class PanelNativesTest : public vm::testing::VmTest {
     return machine.hosts().Get<TPanelSurface>(panel.payload)->surface();
   }
   int32_t PixelOf(const TValueRec& panel, int32_t x, int32_t y) {
-    const TValueRec colour = Call("_n_getPixel", {panel, IntValue(x), IntValue(y)});
+    const TValueRec colour = Call("Panel._n_getPixel", {panel, IntValue(x), IntValue(y)});
     EXPECT_EQ(colour.tag, vm::kTagInt);
     return vm::IntOf(colour);
   }
   void Fill(const TValueRec& panel, int32_t x1, int32_t y1, int32_t x2, int32_t y2, Colour c) {
-    Call("_n_fillRect", {panel, IntValue(x1), IntValue(y1), IntValue(x2), IntValue(y2),
-                         IntValue(static_cast<int32_t>(c))});
+    Call("Panel._n_fillRect", {panel, IntValue(x1), IntValue(y1), IntValue(x2), IntValue(y2),
+                               IntValue(static_cast<int32_t>(c))});
   }
   // _n_draw with every argument given.
   void Show(const TValueRec& panel, int32_t x, int32_t y, int32_t width, int32_t height,
             int32_t scroll_x, int32_t scroll_y, int32_t view_width, int32_t view_height,
             int32_t alpha) {
-    Call("_n_draw", {panel, IntValue(x), IntValue(y), IntValue(width), IntValue(height),
-                     IntValue(scroll_x), IntValue(scroll_y), IntValue(view_width),
-                     IntValue(view_height), IntValue(5), IntValue(alpha)});
+    Call("Panel._n_draw", {panel, IntValue(x), IntValue(y), IntValue(width), IntValue(height),
+                           IntValue(scroll_x), IntValue(scroll_y), IntValue(view_width),
+                           IntValue(view_height), IntValue(5), IntValue(alpha)});
   }
 
   Stage stage;
   SpriteNativeState font;
   TPatRects set;
-  std::map<std::string, vm::HostFunction> natives;
 };
 
 TEST_F(PanelNativesTest, BoundInTheBootsOrder) {
@@ -141,8 +128,8 @@ TEST_F(PanelNativesTest, GetPixelAfterFillRect) {
 
 TEST_F(PanelNativesTest, ImmediateDrawingLandsOnThePanelOnly) {
   const TValueRec panel = NewPanel(20, 10);
-  Call("_n_drawLine", {panel, IntValue(2), IntValue(3), IntValue(6), IntValue(3),
-                       IntValue(static_cast<int32_t>(kBlue))});
+  Call("Panel._n_drawLine", {panel, IntValue(2), IntValue(3), IntValue(6), IntValue(3),
+                             IntValue(static_cast<int32_t>(kBlue))});
   EXPECT_EQ(PixelOf(panel, 2, 3), static_cast<int32_t>(kBlue));
   EXPECT_EQ(PixelOf(panel, 5, 3), static_cast<int32_t>(kBlue));
   EXPECT_EQ(PixelOf(panel, 6, 3), 0);  // the end point is not plotted
@@ -151,13 +138,13 @@ TEST_F(PanelNativesTest, ImmediateDrawingLandsOnThePanelOnly) {
   EXPECT_EQ(PixelOf(panel, 0, 0), 255);
 
   // Pattern 0 (4 by 2) centred at (10, 5): its top-left pixel at (8, 4) is the key.
-  Call("_n_drawSprite", {panel, IntValue(10), IntValue(5), IntValue(0)});
+  Call("Panel._n_drawSprite", {panel, IntValue(10), IntValue(5), IntValue(0)});
   EXPECT_EQ(PixelOf(panel, 8, 4), 0);
   EXPECT_EQ(PixelOf(panel, 9, 4), static_cast<int32_t>(set.Surface.RawPixel(2, 1)));
   EXPECT_EQ(PixelOf(panel, 11, 5), static_cast<int32_t>(set.Surface.RawPixel(4, 2)));
   EXPECT_EQ(PixelOf(panel, 12, 5), 0);
   // A pattern that does not exist draws nothing.
-  Call("_n_drawSprite", {panel, IntValue(2), IntValue(2), IntValue(9)});
+  Call("Panel._n_drawSprite", {panel, IntValue(2), IntValue(2), IntValue(9)});
   EXPECT_EQ(PixelOf(panel, 2, 2), 0);
   EXPECT_EQ(stage.list.size(), 0u);
 }
@@ -168,8 +155,8 @@ TEST_F(PanelNativesTest, TextTakesTheCurrentFontWhenDrawn) {
   font.CurrentFontStyle.bold = true;
   // The text is the text form of its argument: 42 writes "42".
   const TValueRec panel = NewPanel(60, 20);
-  Call("_n_drawText", {panel, IntValue(3), IntValue(2), IntValue(42),
-                       IntValue(static_cast<int32_t>(kRed)), IntValue(9)});
+  Call("Panel._n_drawText", {panel, IntValue(3), IntValue(2), IntValue(42),
+                             IntValue(static_cast<int32_t>(kRed)), IntValue(9)});
   font.CurrentFontName.clear();
   font.CurrentFontStyle = {};
   Surface expected(60, 20);
@@ -192,14 +179,14 @@ TEST_F(PanelNativesTest, TooFewArgumentsDoNothing) {
     const char* name;
     std::vector<TValueRec> args;
   } cases[] = {
-      {"_n_drawSprite", {panel, IntValue(5), IntValue(5)}},
-      {"_n_drawLine", {panel, IntValue(0), IntValue(0), IntValue(9), IntValue(0)}},
-      {"_n_fillRect", {panel, IntValue(0), IntValue(0), IntValue(9), IntValue(9)}},
-      {"_n_drawText", {panel, IntValue(0), IntValue(0), IntValue(7), IntValue(255)}},
-      {"_n_getPixel", {panel, IntValue(0)}},
-      {"_n_init", {IntValue(4)}},
-      {"_n_free", {}},
-      {"_n_draw",
+      {"Panel._n_drawSprite", {panel, IntValue(5), IntValue(5)}},
+      {"Panel._n_drawLine", {panel, IntValue(0), IntValue(0), IntValue(9), IntValue(0)}},
+      {"Panel._n_fillRect", {panel, IntValue(0), IntValue(0), IntValue(9), IntValue(9)}},
+      {"Panel._n_drawText", {panel, IntValue(0), IntValue(0), IntValue(7), IntValue(255)}},
+      {"Panel._n_getPixel", {panel, IntValue(0)}},
+      {"Panel._n_init", {IntValue(4)}},
+      {"Panel._n_free", {}},
+      {"Panel._n_draw",
        {panel, IntValue(0), IntValue(0), IntValue(10), IntValue(10), IntValue(0), IntValue(0),
         IntValue(10), IntValue(10), IntValue(0)}},
   };
@@ -207,7 +194,7 @@ TEST_F(PanelNativesTest, TooFewArgumentsDoNothing) {
   for (const Case& c : cases) {
     const TValueRec result = Call(c.name, c.args);
     EXPECT_EQ(result.tag, vm::kTagInt) << c.name;
-    EXPECT_EQ(vm::IntOf(result), 77) << c.name;
+    EXPECT_EQ(vm::IntOf(result), kReceiver) << c.name;
   }
   EXPECT_EQ(machine.hosts().live(), hosts);
   EXPECT_EQ(stage.list.size(), 0u);
@@ -219,7 +206,7 @@ TEST_F(PanelNativesTest, TooFewArgumentsDoNothing) {
 
 TEST_F(PanelNativesTest, AnythingButALivePanelDrawsNothing) {
   const TValueRec freed = NewPanel(10, 10);
-  Call("_n_free", {freed});
+  Call("Panel._n_free", {freed});
   const TValueRec live = NewPanel(10, 10);
   Fill(live, 0, 0, 10, 10, kGreen);
   // Another kind of host object with a handle that a panel could have had.
@@ -230,14 +217,14 @@ TEST_F(PanelNativesTest, AnythingButALivePanelDrawsNothing) {
        {freed, other_kind, forged, IntValue(static_cast<int32_t>(live.payload)), vm::NullValue()}) {
     const std::string text = vm::ToText(machine, not_panel);
     Fill(not_panel, 0, 0, 10, 10, kRed);
-    Call("_n_drawLine",
+    Call("Panel._n_drawLine",
          {not_panel, IntValue(0), IntValue(0), IntValue(9), IntValue(9), IntValue(255)});
-    Call("_n_drawSprite", {not_panel, IntValue(5), IntValue(5), IntValue(0)});
-    Call("_n_drawText",
+    Call("Panel._n_drawSprite", {not_panel, IntValue(5), IntValue(5), IntValue(0)});
+    Call("Panel._n_drawText",
          {not_panel, IntValue(0), IntValue(0), IntValue(7), IntValue(255), IntValue(12)});
-    const TValueRec pixel = Call("_n_getPixel", {not_panel, IntValue(0), IntValue(0)});
-    EXPECT_EQ(vm::IntOf(pixel), 77) << text;
-    Call("_n_free", {not_panel});
+    const TValueRec pixel = Call("Panel._n_getPixel", {not_panel, IntValue(0), IntValue(0)});
+    EXPECT_EQ(vm::IntOf(pixel), kReceiver) << text;
+    Call("Panel._n_free", {not_panel});
     EXPECT_NE(machine.hosts().Get<TPanelSurface>(live.payload), nullptr) << text;
     // Shown, it is a view without a picture.
     Show(not_panel, 0, 0, 10, 10, 0, 0, 10, 10, 255);
@@ -258,10 +245,10 @@ TEST_F(PanelNativesTest, FreedPanelIsGoneButItsViewStillDraws) {
   Fill(panel, 0, 0, 20, 20, kRed);
   Show(panel, 0, 0, 20, 20, 0, 0, 20, 20, 255);
   const size_t hosts = machine.hosts().live();
-  Call("_n_free", {panel});
+  Call("Panel._n_free", {panel});
   EXPECT_EQ(machine.hosts().live(), hosts - 1);
   EXPECT_EQ(machine.hosts().Get<TPanelSurface>(panel.payload), nullptr);
-  Call("_n_free", {panel});  // twice is harmless
+  Call("Panel._n_free", {panel});  // twice is harmless
   EXPECT_EQ(machine.hosts().live(), hosts - 1);
   // The frame that showed it is drawn with the picture it had.
   stage.list.DrawSorted(stage.target);
@@ -275,20 +262,20 @@ TEST_F(PanelNativesTest, EmptyPanels) {
     ASSERT_EQ(panel.tag, vm::kTagHost);
     EXPECT_TRUE(PictureOf(panel).empty());
     Fill(panel, 0, 0, 10, 10, kRed);
-    Call("_n_drawSprite", {panel, IntValue(0), IntValue(0), IntValue(0)});
+    Call("Panel._n_drawSprite", {panel, IntValue(0), IntValue(0), IntValue(0)});
     EXPECT_EQ(PixelOf(panel, 0, 0), -1);
     Show(panel, 0, 0, width, height, 0, 0, 10, 10, 255);
     stage.target.FillRect({0, 0, 560, 384}, kBlue);
     stage.list.DrawSorted(stage.target);
     EXPECT_EQ(stage.target.RawPixel(0, 0), kBlue);
     stage.list.ClearAll();
-    Call("_n_free", {panel});
+    Call("Panel._n_free", {panel});
   }
 }
 
 TEST_F(PanelNativesTest, PanelTooLargeIsARuntimeError) {
   const size_t hosts = machine.hosts().live();
-  EXPECT_THROW(Call("_n_init", {IntValue(1 << 20), IntValue(1 << 20)}), SurfaceError);
+  EXPECT_THROW(Call("Panel._n_init", {IntValue(1 << 20), IntValue(1 << 20)}), SurfaceError);
   EXPECT_EQ(machine.hosts().live(), hosts);
 }
 

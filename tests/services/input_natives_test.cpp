@@ -5,13 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <map>
 #include <string>
 #include <vector>
 
 #include "fake_input.h"
+#include "vm/native_caller.h"
 #include "vm/value_ops.h"
-#include "vm/vm_fixture.h"
 
 namespace pelka::services {
 namespace {
@@ -20,27 +19,15 @@ using vm::IntValue;
 using vm::RealValue;
 using vm::TValueRec;
 
-class InputNativesTest : public vm::testing::VmTest {
+class InputNativesTest : public vm::testing::NativeCallerTest {
  protected:
   InputNativesTest() {
-    for (const vm::NativeTable& table : {KeyNatives(counters), JoyStickNatives(joystick)}) {
-      for (const vm::NativeEntry& entry : table)
-        natives[entry.name] = entry.body;
-    }
+    Bind(KeyNatives(counters));
+    Bind(JoyStickNatives(joystick));
   }
 
-  // The result record after the call; the receiver is the integer 77.
-  TValueRec Call(const std::string& name, std::vector<TValueRec> args = {}) {
-    std::vector<TValueRec> records(args.size() + 1);
-    TValueRec* result = &records.back();
-    *result = IntValue(77);
-    for (size_t i = 0; i < args.size(); ++i)
-      result[-static_cast<std::ptrdiff_t>(i + 1)] = args[i];
-    natives.at(name)(machine, result, static_cast<int32_t>(args.size()), 0);
-    return *result;
-  }
-  int32_t CallInt(const std::string& name, std::vector<TValueRec> args = {}) {
-    const TValueRec result = Call(name, std::move(args));
+  int32_t CallInt(const std::string& name, const std::vector<TValueRec>& args = {}) {
+    const TValueRec result = Call(name, args);
     EXPECT_EQ(result.tag, vm::kTagInt) << name;
     return vm::IntOf(result);
   }
@@ -49,7 +36,6 @@ class InputNativesTest : public vm::testing::VmTest {
   TKeyCounters counters{keys};
   testing::FakeJoystick device;
   TJoyStick joystick{device};
-  std::map<std::string, vm::HostFunction> natives;
 };
 
 TEST_F(InputNativesTest, BoundWhereTheBootBindsThem) {
@@ -86,7 +72,7 @@ TEST_F(InputNativesTest, GetkeyTruncatesItsArgument) {
   };
   for (const Case& c : cases) {
     keys.asked.clear();
-    Call("getkey", {c.code});
+    Call("classes.lang.Object.getkey", {c.code});
     ASSERT_EQ(keys.asked.size(), 1u) << c.name;
     EXPECT_EQ(keys.asked[0], c.asked) << c.name;
   }
@@ -95,37 +81,37 @@ TEST_F(InputNativesTest, GetkeyTruncatesItsArgument) {
 TEST_F(InputNativesTest, GetkeyCountsFramesHeld) {
   keys.down[0x20] = true;
   for (int32_t expected : {1, 2, 3, 4})
-    EXPECT_EQ(CallInt("getkey", {IntValue(0x20)}), expected);
+    EXPECT_EQ(CallInt("classes.lang.Object.getkey", {IntValue(0x20)}), expected);
   keys.down[0x20] = false;
-  EXPECT_EQ(CallInt("getkey", {IntValue(0x20)}), 0);
-  EXPECT_EQ(CallInt("getkey", {IntValue(300)}), 0);
+  EXPECT_EQ(CallInt("classes.lang.Object.getkey", {IntValue(0x20)}), 0);
+  EXPECT_EQ(CallInt("classes.lang.Object.getkey", {IntValue(300)}), 0);
 }
 
 TEST_F(InputNativesTest, TooFewArgumentsLeaveTheReceiver) {
   keys.down[0] = true;
   device.Set(0, 0, ~0u);
-  for (const char* name : {"getkey", "_n_getButtons"}) {
+  for (const char* name : {"classes.lang.Object.getkey", "JoyStick._n_getButtons"}) {
     const TValueRec result = Call(name);
     EXPECT_EQ(result.tag, vm::kTagInt) << name;
-    EXPECT_EQ(vm::IntOf(result), 77) << name;
+    EXPECT_EQ(vm::IntOf(result), kReceiver) << name;
   }
   EXPECT_TRUE(keys.asked.empty());
   EXPECT_EQ(device.readings, 0);
 }
 
 TEST_F(InputNativesTest, JoystickNatives) {
-  EXPECT_EQ(CallInt("_n_getX"), 0);
+  EXPECT_EQ(CallInt("JoyStick._n_getX"), 0);
   device.Set(0, 65535, 1u << 1);
-  EXPECT_EQ(CallInt("_n_getX"), 0);
-  EXPECT_EQ(CallInt("_n_getY"), 65535);
-  EXPECT_EQ(CallInt("_n_left"), 1);
-  EXPECT_EQ(CallInt("_n_left"), 2);
-  EXPECT_EQ(CallInt("_n_right"), 0);
-  EXPECT_EQ(CallInt("_n_up"), 0);
-  EXPECT_EQ(CallInt("_n_down"), 1);
-  EXPECT_EQ(CallInt("_n_getButtons", {IntValue(33)}), 1);
-  EXPECT_EQ(CallInt("_n_getButtons", {RealValue(1.7f)}), 2);
-  EXPECT_EQ(CallInt("_n_getButtons", {IntValue(0)}), 0);
+  EXPECT_EQ(CallInt("JoyStick._n_getX"), 0);
+  EXPECT_EQ(CallInt("JoyStick._n_getY"), 65535);
+  EXPECT_EQ(CallInt("JoyStick._n_left"), 1);
+  EXPECT_EQ(CallInt("JoyStick._n_left"), 2);
+  EXPECT_EQ(CallInt("JoyStick._n_right"), 0);
+  EXPECT_EQ(CallInt("JoyStick._n_up"), 0);
+  EXPECT_EQ(CallInt("JoyStick._n_down"), 1);
+  EXPECT_EQ(CallInt("JoyStick._n_getButtons", {IntValue(33)}), 1);
+  EXPECT_EQ(CallInt("JoyStick._n_getButtons", {RealValue(1.7f)}), 2);
+  EXPECT_EQ(CallInt("JoyStick._n_getButtons", {IntValue(0)}), 0);
 }
 
 }  // namespace

@@ -4,14 +4,12 @@
 
 #include <gtest/gtest.h>
 
-#include <cstddef>
-#include <map>
 #include <string>
 #include <vector>
 
 #include "ranking_fakes.h"
+#include "vm/native_caller.h"
 #include "vm/value_ops.h"
-#include "vm/vm_fixture.h"
 
 namespace pelka::services {
 namespace {
@@ -20,45 +18,14 @@ using Lines = std::vector<std::string>;
 using vm::IntValue;
 using vm::TValueRec;
 
-constexpr int32_t kReceiver = 77;
-
-class RankingNativesTest : public vm::testing::VmTest {
+class RankingNativesTest : public vm::testing::NativeCallerTest {
  protected:
-  RankingNativesTest() {
-    MakeStringClass();
-    for (const vm::NativeEntry& entry : RankingNatives(ranking))
-      natives[entry.name] = entry.body;
-  }
-  ~RankingNativesTest() override {
-    for (TValueRec& value : kept_)
-      vm::SetNull(machine, value);
-  }
-
-  // The result record after the call.
-  TValueRec Call(const std::string& name, const std::vector<TValueRec>& args) {
-    std::vector<TValueRec> records(args.size() + 1);
-    TValueRec* result = &records.back();
-    *result = IntValue(kReceiver);
-    for (size_t i = 0; i < args.size(); ++i)
-      result[-static_cast<std::ptrdiff_t>(i + 1)] = args[i];
-    natives.at(name)(machine, result, static_cast<int32_t>(args.size()), 0);
-    return *result;
-  }
-  // A string value that lives until the test ends.
-  TValueRec Text(const std::string& text) {
-    kept_.push_back(vm::NullValue());
-    vm::SetObject(machine, kept_.back(), vm::NewString(machine, text));
-    return kept_.back();
-  }
+  RankingNativesTest() { Bind(RankingNatives(ranking)); }
 
   testing::FakeClock clock;
   testing::FakeLauncher launcher;
   TRanking ranking{clock, launcher, console, RankingIdentity{}};
-  std::map<std::string, vm::HostFunction> natives;
   const TValueRec resource = vm::HostRef(3);
-
- private:
-  std::vector<TValueRec> kept_;
 };
 
 TEST_F(RankingNativesTest, BoundWhereTheBootBindsThem) {
@@ -71,9 +38,9 @@ TEST_F(RankingNativesTest, BoundWhereTheBootBindsThem) {
 }
 
 TEST_F(RankingNativesTest, SetThenOpen) {
-  const TValueRec result = Call("_n_setParam", {resource, Text("score"), Text("100")});
+  const TValueRec result = Call("Ranking._n_setParam", {resource, Text("score"), Text("100")});
   EXPECT_EQ(vm::IntOf(result), kReceiver);
-  Call("_n_openBrowser", {resource, Text("http://rank.example/post.cgi")});
+  Call("Ranking._n_openBrowser", {resource, Text("http://rank.example/post.cgi")});
   ASSERT_EQ(launcher.opened.size(), 1u);
   EXPECT_EQ(launcher.opened[0].substr(0, launcher.opened[0].find("ID=")),
             "http://rank.example/post.cgi?score=100&");
@@ -91,19 +58,19 @@ TEST_F(RankingNativesTest, ValuesAreTakenAsText) {
       {"null", vm::NullValue(), "v=null"},
   };
   for (const Case& c : cases) {
-    Call("_n_setParam", {resource, Text("v"), c.value});
+    Call("Ranking._n_setParam", {resource, Text("v"), c.value});
     EXPECT_EQ(ranking.RankingParams(), Lines{c.line}) << c.name;
   }
-  Call("_n_setParam", {resource, IntValue(7), IntValue(8)});
+  Call("Ranking._n_setParam", {resource, IntValue(7), IntValue(8)});
   EXPECT_EQ(ranking.RankingParams(), (Lines{"v=null", "7=8"}));
 }
 
 TEST_F(RankingNativesTest, EmptyTextRemovesAndClearEmpties) {
-  Call("_n_setParam", {resource, Text("a"), Text("1")});
-  Call("_n_setParam", {resource, Text("b"), Text("2")});
-  Call("_n_setParam", {resource, Text("A"), Text("")});
+  Call("Ranking._n_setParam", {resource, Text("a"), Text("1")});
+  Call("Ranking._n_setParam", {resource, Text("b"), Text("2")});
+  Call("Ranking._n_setParam", {resource, Text("A"), Text("")});
   EXPECT_EQ(ranking.RankingParams(), Lines{"b=2"});
-  Call("_n_clearParam", {resource});
+  Call("Ranking._n_clearParam", {resource});
   EXPECT_TRUE(ranking.RankingParams().empty());
 }
 
@@ -113,12 +80,12 @@ TEST_F(RankingNativesTest, TooFewArgumentsDoNothing) {
     const char* name;
     std::vector<TValueRec> args;
   } cases[] = {
-      {"_n_openBrowser", {}},
-      {"_n_openBrowser", {resource}},
-      {"_n_setParam", {}},
-      {"_n_setParam", {resource}},
-      {"_n_setParam", {resource, Text("kept")}},
-      {"_n_clearParam", {}},
+      {"Ranking._n_openBrowser", {}},
+      {"Ranking._n_openBrowser", {resource}},
+      {"Ranking._n_setParam", {}},
+      {"Ranking._n_setParam", {resource}},
+      {"Ranking._n_setParam", {resource, Text("kept")}},
+      {"Ranking._n_clearParam", {}},
   };
   for (const Case& c : cases) {
     const TValueRec result = Call(c.name, c.args);

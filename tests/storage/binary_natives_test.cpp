@@ -10,8 +10,8 @@
 #include <utility>
 #include <vector>
 
-#include "native_caller.h"
 #include "storage/binary_streams.h"
+#include "vm/native_caller.h"
 #include "vm/value_ops.h"
 
 namespace pelka::storage {
@@ -20,7 +20,7 @@ namespace {
 using vm::IntValue;
 using vm::TValueRec;
 
-class BinaryNativesTest : public testing::NativeCallerTest {
+class BinaryNativesTest : public vm::testing::NativeCallerTest {
  protected:
   BinaryNativesTest() { Bind(BinaryNatives()); }
 
@@ -51,7 +51,7 @@ class BinaryNativesTest : public testing::NativeCallerTest {
 
 TEST_F(BinaryNativesTest, BoundInTheBootsOrder) {
   EXPECT_EQ(
-      testing::NativeNames(BinaryNatives()),
+      vm::testing::NativeNames(BinaryNatives()),
       (std::vector<std::string>{"BinWriter._n_init", "BinWriter._n_writeInt", "BinWriter._n_toB64",
                                 "BinWriter._n_free", "BinReader._n_init", "BinReader._n_readInt",
                                 "BinReader._n_free"}));

@@ -64,7 +64,7 @@ class FileNativesTest : public testing::StreamNativesTest {
 };
 
 TEST_F(FileNativesTest, BoundInTheBootsOrder) {
-  EXPECT_EQ(testing::NativeNames(FileNatives(host)),
+  EXPECT_EQ(vm::testing::NativeNames(FileNatives(host)),
             (std::vector<std::string>{"FileReader._n_FileReader", "FileReader._n_close",
                                       "FileReader._n_read", "FileReader._n_readLn",
                                       "FileWriter._n_FileWriter", "FileWriter._n_close",
@@ -263,7 +263,7 @@ TEST_F(FileNativesTest, TooFewArgumentsDoNothing) {
   for (const Case& c : cases) {
     const TValueRec answer = Call(c.name, c.args);
     EXPECT_EQ(answer.tag, vm::kTagInt) << c.name;
-    EXPECT_EQ(vm::IntOf(answer), testing::kReceiver) << c.name;
+    EXPECT_EQ(vm::IntOf(answer), kReceiver) << c.name;
   }
   EXPECT_EQ(ReadLine(reader), "abc");
   Call("FileWriter._n_close", {writer});
@@ -284,7 +284,7 @@ TEST_F(FileNativesTest, ForgedClosedAndWrongKindHandlesDoNothing) {
   for (const TValueRec& value : not_readers) {
     EXPECT_EQ(ReadByte(value), std::nullopt) << vm::ToText(machine, value);
     EXPECT_EQ(ReadLine(value), std::nullopt) << vm::ToText(machine, value);
-    EXPECT_EQ(vm::IntOf(Call("FileReader._n_close", {value})), testing::kReceiver);
+    EXPECT_EQ(vm::IntOf(Call("FileReader._n_close", {value})), kReceiver);
   }
   const std::vector<TValueRec> not_writers = {IntValue(0), HostRef(writer.payload + 7), closed,
                                               reader};

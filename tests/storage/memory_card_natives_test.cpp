@@ -11,10 +11,10 @@
 #include <vector>
 
 #include "memory_card_fixture.h"
-#include "native_caller.h"
 #include "platform/error.h"
 #include "storage/binary_streams.h"
 #include "storage/messages.h"
+#include "vm/native_caller.h"
 #include "vm/value_ops.h"
 
 namespace pelka::storage {
@@ -29,7 +29,7 @@ using Names = std::vector<std::string>;
 constexpr TValueRec kCardResource = vm::HostRef(0x101);
 constexpr TValueRec kMissingCardResource = vm::HostRef(0x102);
 
-class MemoryCardNativesTest : public testing::NativeCallerTest, public testing::CardFolder {
+class MemoryCardNativesTest : public vm::testing::NativeCallerTest, public testing::CardFolder {
  protected:
   MemoryCardNativesTest() {
     host.files = &files;

@@ -15,7 +15,6 @@
 namespace pelka::storage {
 namespace {
 
-using testing::kReceiver;
 using vm::HostRef;
 using vm::IntValue;
 using vm::TValueRec;
@@ -63,7 +62,7 @@ class ResourceStreamTest : public testing::StreamNativesTest {
 };
 
 TEST_F(ResourceStreamTest, BoundInTheBootsOrder) {
-  EXPECT_EQ(testing::NativeNames(ResourceStreamNatives(host)),
+  EXPECT_EQ(vm::testing::NativeNames(ResourceStreamNatives(host)),
             (std::vector<std::string>{"ResourceReader._n_close", "ResourceReader._n_init",
                                       "ResourceReader._n_read", "ResourceWriter._n_close",
                                       "ResourceWriter._n_init", "ResourceWriter._n_write"}));

@@ -10,16 +10,16 @@
 #include <string>
 #include <vector>
 
-#include "native_caller.h"
 #include "platform/file_system.h"
 #include "resource/scratch_folder.h"
 #include "storage/file_natives.h"
 #include "storage/resource_stream_natives.h"
 #include "storage/storage_host.h"
+#include "vm/native_caller.h"
 
 namespace pelka::storage::testing {
 
-class StreamNativesTest : public NativeCallerTest {
+class StreamNativesTest : public vm::testing::NativeCallerTest {
  protected:
   StreamNativesTest() {
     host.files = &files;
