@@ -2,6 +2,8 @@
 // caller did not pass cannot be assigned. Each game runs in the player, headless.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstddef>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -31,6 +33,8 @@ class KernelDefaultsTest : public ::testing::Test {
                std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
     fs::remove_all(folder_);
     fs::create_directories(folder_);
+    for (const fs::path& file : brought_)
+      fs::copy_file(file, folder_ / file.filename());
     Write("default.pelkaprj", kProject);
     Write("index.cmml",
           "<resourcelist name=\"usr\">\r\n <resourcelist name=\"classes\">\r\n"
@@ -64,6 +68,8 @@ class KernelDefaultsTest : public ::testing::Test {
   AppConsole console_{backend_.message_box()};
   std::unique_ptr<Player> player_;
   fs::path folder_;
+  // Files copied into the game's folder before it runs.
+  std::vector<fs::path> brought_;
 };
 
 TEST_F(KernelDefaultsTest, ShapesLeftWithoutAColourAreWhite) {
@@ -101,6 +107,63 @@ TEST_F(KernelDefaultsTest, APanelDrawnWithoutAnAlphaIsSolid) {
     full += channel == 0xFF;
   }
   EXPECT_EQ(full, 1) << std::hex << red;
+}
+
+// Text measured without a size is measured at 12, the size drawText draws it at: each box below
+// is as wide (or as tall) as its measure, drawn in white on black.
+TEST_F(KernelDefaultsTest, TextMeasuredWithoutASizeIsMeasuredAtTwelve) {
+  RunGame(
+      "function draw() {\r\n"
+      "  fillRect(0, 10, textWidth(\"PAUSE\") - 1, 12);\r\n"
+      "  fillRect(0, 20, textWidth(\"PAUSE\", 12) - 1, 22);\r\n"
+      "  fillRect(200, 0, 202, textHeight(\"PAUSE\") - 1);\r\n"
+      "  fillRect(210, 0, 212, textHeight(\"PAUSE\", 12) - 1);\r\n"
+      "}\r\n"
+      "$bgcolor = 0;\r\n"
+      "while (1) update();\r\n");
+  auto run = [this](int x, int y, int dx, int dy) {
+    int length = 0;
+    while ((PixelAt(x + length * dx, y + length * dy) & 0xFFFFFF) == 0xFFFFFFu)
+      ++length;
+    return length;
+  };
+  const int width = run(0, 21, 1, 0);
+  const int height = run(211, 0, 0, 1);
+  ASSERT_GT(width, 0);
+  ASSERT_GT(height, 0);
+  EXPECT_EQ(run(0, 11, 1, 0), width);
+  EXPECT_EQ(run(201, 0, 0, 1), height);
+}
+
+// A pattern drawn with drawPatternEx but without an alpha or a scale shows solid at its own size,
+// exactly as with alpha 255 and scale 1 given. The pattern is cut from the kernel's own picture.
+TEST_F(KernelDefaultsTest, PatternsTurnedWithoutAlphaOrScaleAreSolidAtTheirSize) {
+  brought_.push_back(fs::path(PELKA_SOURCE_DIR) / "kernel" / "images" / "404.bmp");
+  RunGame(
+      "function draw() {\r\n"
+      "  drawPatternEx(40, 40, $pat, 0, 0, 0, 255, 1);\r\n"
+      "  drawPatternEx(140, 40, $pat, 0, 0, 0);\r\n"
+      "  drawPatternEx(240, 40, $pat, 0, 0, 0, 255);\r\n"
+      "  drawPatternEx(340, 40, $pat, 0, 0, 0, null, 1);\r\n"
+      "}\r\n"
+      "$bgcolor = 8421504;\r\n"
+      "while (1) update();\r\n",
+      " <resourcelist name=\"patterns\">\r\n"
+      "  <cpattern name=\"$pat\" src=\"404.bmp\"/>\r\n"
+      " </resourcelist>\r\n");
+  // The box around each centre, wider than the pattern: the same pixels as the reference at 40.
+  auto box = [this](int centre) {
+    std::vector<platform::Colour> pixels;
+    for (int y = 10; y < 70; ++y)
+      for (int x = centre - 30; x < centre + 30; ++x)
+        pixels.push_back(PixelAt(x, y) & 0xFFFFFF);
+    return pixels;
+  };
+  const std::vector<platform::Colour> reference = box(40);
+  ASSERT_NE(std::count(reference.begin(), reference.end(), 0x808080u),
+            static_cast<std::ptrdiff_t>(reference.size()));
+  for (int centre : {140, 240, 340})
+    EXPECT_EQ(box(centre), reference) << "at x " << centre;
 }
 
 // The ranking opens its resource's browserURL when open() is given no address, and the ID signs
