@@ -23,8 +23,7 @@ Colour ColourArg(const TValueRec* result, int32_t i) {
 
 // The panel that argument 1 designates; none for anything but a live panel reference.
 TPanelSurface* PanelArg(vm::Machine& m, const TValueRec* result) {
-  const TValueRec& value = NativeArg(result, 1);
-  return value.tag == vm::kTagHost ? m.hosts().Get<TPanelSurface>(value.payload) : nullptr;
+  return vm::HostArg<TPanelSurface>(m, result, 1);
 }
 
 }  // namespace

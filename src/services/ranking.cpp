@@ -18,8 +18,7 @@ uint32_t Read(const std::function<uint32_t()>& source) {
 // The ranking hands on only web addresses: a game must not open local files or programs through
 // it, nor pass the opener an option ("--help").
 bool IsWebAddress(std::string_view address) {
-  const std::string head = platform::ToLowerAscii(address.substr(0, 8));
-  return head.starts_with("http://") || head.starts_with("https://");
+  return platform::StartsWithCI(address, "http://") || platform::StartsWithCI(address, "https://");
 }
 
 // The name part of a stored line: the text before its first "=".

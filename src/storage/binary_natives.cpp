@@ -16,17 +16,15 @@ constexpr const char* kReaderClass = "BinReader";
 using vm::NativeArg;
 using vm::TValueRec;
 
-// The host object of kind T that argument 1 designates; none for anything else.
+// The buffer or reader of kind T that argument 1 designates; none for anything else.
 template <class T>
-T* StreamArg(vm::Machine& m, const TValueRec* result, int32_t count) {
-  if (count < 1) return nullptr;
-  const TValueRec& value = NativeArg(result, 1);
-  return value.tag == vm::kTagHost ? m.hosts().Get<T>(value.payload) : nullptr;
+T* BufferArg(vm::Machine& m, const TValueRec* result, int32_t count) {
+  return count < 1 ? nullptr : vm::HostArg<T>(m, result, 1);
 }
 
 template <class T>
 void Free(vm::Machine& m, TValueRec* result, int32_t count, int32_t) {
-  if (StreamArg<T>(m, result, count)) m.hosts().Remove(NativeArg(result, 1).payload);
+  if (BufferArg<T>(m, result, count)) m.hosts().Remove(NativeArg(result, 1).payload);
 }
 
 void WriterInit(vm::Machine& m, TValueRec* result, int32_t, int32_t) {
@@ -36,12 +34,12 @@ void WriterInit(vm::Machine& m, TValueRec* result, int32_t, int32_t) {
 
 void WriteInt(vm::Machine& m, TValueRec* result, int32_t count, int32_t) {
   if (count < 2) return;
-  if (auto* buffer = StreamArg<TBinaryOutputStream>(m, result, count))
+  if (auto* buffer = BufferArg<TBinaryOutputStream>(m, result, count))
     buffer->WriteInt(vm::ToInt(NativeArg(result, 2)));
 }
 
 void ToB64(vm::Machine& m, TValueRec* result, int32_t count, int32_t) {
-  if (auto* buffer = StreamArg<TBinaryOutputStream>(m, result, count))
+  if (auto* buffer = BufferArg<TBinaryOutputStream>(m, result, count))
     vm::SetNewString(m, *result, TPzConv::Encode(buffer->bytes()));
 }
 
@@ -53,7 +51,7 @@ void ReaderInit(vm::Machine& m, TValueRec* result, int32_t count, int32_t) {
 }
 
 void ReadInt(vm::Machine& m, TValueRec* result, int32_t count, int32_t) {
-  if (auto* reader = StreamArg<TBinaryInputStream>(m, result, count))
+  if (auto* reader = BufferArg<TBinaryInputStream>(m, result, count))
     vm::SetInt(m, *result, reader->ReadInt());
 }
 

@@ -87,10 +87,6 @@ vm::NativeTable FileNatives(StorageHost& host) {
       stream = std::make_unique<TFileReader>(*host.files, path);
     AnswerStream(m, *result, std::move(stream));
   };
-  vm::HostFunction reader_close = [](vm::Machine& m, TValueRec* result, int32_t count, int32_t) {
-    if (count < 1) return;
-    CloseInputArg(m, result);
-  };
   // The next byte; null at the end, and for a value that is no reader (such as the 0 of a file
   // that did not open).
   vm::HostFunction reader_read = [](vm::Machine& m, TValueRec* result, int32_t count, int32_t) {
@@ -133,10 +129,6 @@ vm::NativeTable FileNatives(StorageHost& host) {
     if (!path.empty()) stream = std::make_unique<TFileWriter>(*host.files, path);
     AnswerStream(m, *result, std::move(stream));
   };
-  vm::HostFunction writer_close = [](vm::Machine& m, TValueRec* result, int32_t count, int32_t) {
-    if (count < 1) return;
-    CloseOutputArg(m, result);
-  };
   vm::HostFunction writer_write = [](vm::Machine& m, TValueRec* result, int32_t count, int32_t) {
     if (count < 2) return;
     if (TBufferedOutputStream* stream = StreamArg<TBufferedOutputStream>(m, result)) {
@@ -154,9 +146,9 @@ vm::NativeTable FileNatives(StorageHost& host) {
     }
   };
   return {
-      {kReaderClass, "_n_FileReader", reader_open}, {kReaderClass, "_n_close", reader_close},
+      {kReaderClass, "_n_FileReader", reader_open}, {kReaderClass, "_n_close", CloseInputNative},
       {kReaderClass, "_n_read", reader_read},       {kReaderClass, "_n_readLn", reader_read_line},
-      {kWriterClass, "_n_FileWriter", writer_open}, {kWriterClass, "_n_close", writer_close},
+      {kWriterClass, "_n_FileWriter", writer_open}, {kWriterClass, "_n_close", CloseOutputNative},
       {kWriterClass, "_n_write", writer_write},     {kWriterClass, "_n_writeLn", writer_write_text},
   };
 }

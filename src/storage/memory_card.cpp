@@ -32,11 +32,6 @@ std::string_view ItemKey(std::string_view name) {
   return name.substr(0, name.find('\0'));
 }
 
-std::string ReadCardFile(const platform::FileSystem& files, const std::string& file) {
-  if (!files.IsFile(file)) throw platform::FileError(platform::CannotOpenFileMessage(file));
-  return files.ReadFile(file);
-}
-
 // Walks every item the count promises; anything that does not fit is damage.
 Card ParseCard(const std::string& file, std::string_view bytes) {
   auto damaged = [&file](const std::string& reason) {
@@ -151,6 +146,11 @@ void SetItem(const platform::FileSystem& files, const std::string& file, std::st
     out.replace(kCardHeaderSize, count.size(), count);
   }
   ReplaceCard(files, file, bytes, out);
+}
+
+std::string ReadCardFile(const platform::FileSystem& files, const std::string& file) {
+  if (!files.IsFile(file)) throw platform::FileError(platform::CannotOpenFileMessage(file));
+  return files.ReadFile(file);
 }
 
 std::string TemporaryCardPath(const platform::FileSystem& files, const std::string& file) {

@@ -32,6 +32,10 @@ std::string GetItem(const platform::FileSystem& files, const std::string& file,
 void SetItem(const platform::FileSystem& files, const std::string& file, std::string_view name,
              std::string_view data);
 
+// The bytes of the card file; a missing file raises the file-open error, since the player never
+// makes a card.
+std::string ReadCardFile(const platform::FileSystem& files, const std::string& file);
+
 // The temporary file SetItem writes for `file`: in its folder, its name without extension
 // ("untitled" when that is empty) + "[" + n + "]" + its extension, for the smallest n from 0 up
 // that names nothing yet.

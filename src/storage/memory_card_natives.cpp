@@ -31,18 +31,12 @@ vm::NativeTable MemoryCardNatives(StorageHost& host) {
     const std::optional<std::string> file = CardFile(host, result);
     if (!file) return;
     if (host.console_write) host.console_write(*file);
-    if (!host.files->IsFile(*file)) {
-      throw platform::FileError(platform::CannotOpenFileMessage(*file));
-    }
-    auto card = std::make_unique<TMemCard>(host.files->ReadFile(*file));
+    auto card = std::make_unique<TMemCard>(ReadCardFile(*host.files, *file));
     vm::SetHost(m, *result, m.hosts().Adopt(std::move(card), TMemCard::kHostKind));
   };
   vm::HostFunction unload = [](vm::Machine& m, TValueRec* result, int32_t count, int32_t) {
     if (count < 1) return;
-    const TValueRec& card = NativeArg(result, 1);
-    if (card.tag == vm::kTagHost && m.hosts().Get<TMemCard>(card.payload)) {
-      m.hosts().Remove(card.payload);
-    }
+    if (vm::HostArg<TMemCard>(m, result, 1)) m.hosts().Remove(NativeArg(result, 1).payload);
   };
   vm::HostFunction get = [&host](vm::Machine& m, TValueRec* result, int32_t count, int32_t) {
     if (count < 2) return;

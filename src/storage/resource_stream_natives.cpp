@@ -65,10 +65,6 @@ std::unique_ptr<TBufferedInputStream> OpenChecked(StorageHost& host, const std::
 }  // namespace
 
 vm::NativeTable ResourceStreamNatives(StorageHost& host) {
-  vm::HostFunction reader_close = [](vm::Machine& m, TValueRec* result, int32_t count, int32_t) {
-    if (count < 1) return;
-    CloseInputArg(m, result);
-  };
   // A stream after the header, or from the first byte of a ".map" file without one; null for
   // any other file.
   vm::HostFunction reader_init = [&host](vm::Machine& m, TValueRec* result, int32_t, int32_t) {
@@ -98,10 +94,6 @@ vm::NativeTable ResourceStreamNatives(StorageHost& host) {
     uint8_t byte = 0;
     TBufferedInputStream* stream = StreamArg<TBufferedInputStream>(m, result);
     vm::SetInt(m, *result, stream && stream->Read(&byte, 1) == 1 ? byte : -1);
-  };
-  vm::HostFunction writer_close = [](vm::Machine& m, TValueRec* result, int32_t count, int32_t) {
-    if (count < 1) return;
-    CloseOutputArg(m, result);
   };
   // Only a file that already exists and is a resource file (or a ".map" file) is rewritten: a
   // header first, then what the script writes. Anything else stays as it is.
@@ -136,9 +128,9 @@ vm::NativeTable ResourceStreamNatives(StorageHost& host) {
     vm::SetInt(m, *result, byte);
   };
   return {
-      {kReaderClass, "_n_close", reader_close}, {kReaderClass, "_n_init", reader_init},
-      {kReaderClass, "_n_read", reader_read},   {kWriterClass, "_n_close", writer_close},
-      {kWriterClass, "_n_init", writer_init},   {kWriterClass, "_n_write", writer_write},
+      {kReaderClass, "_n_close", CloseInputNative}, {kReaderClass, "_n_init", reader_init},
+      {kReaderClass, "_n_read", reader_read},       {kWriterClass, "_n_close", CloseOutputNative},
+      {kWriterClass, "_n_init", writer_init},       {kWriterClass, "_n_write", writer_write},
   };
 }
 

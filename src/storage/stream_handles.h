@@ -14,20 +14,20 @@ namespace pelka::storage {
 // The live stream of kind `Stream` that argument 1 designates, or none.
 template <class Stream>
 Stream* StreamArg(vm::Machine& m, const vm::TValueRec* result) {
-  const vm::TValueRec& value = vm::NativeArg(result, 1);
-  return value.tag == vm::kTagHost ? m.hosts().Get<Stream>(value.payload) : nullptr;
+  return vm::HostArg<Stream>(m, result, 1);
 }
 
-// Closes the input stream argument 1 designates; anything else is left alone.
-inline void CloseInputArg(vm::Machine& m, const vm::TValueRec* result) {
-  if (StreamArg<TBufferedInputStream>(m, result))
-    m.hosts().Remove(vm::NativeArg(result, 1).payload);
+// _n_close of a reader: closes the input stream argument 1 designates; anything else is left
+// alone.
+inline void CloseInputNative(vm::Machine& m, vm::TValueRec* result, int32_t count, int32_t) {
+  if (count < 1 || !StreamArg<TBufferedInputStream>(m, result)) return;
+  m.hosts().Remove(vm::NativeArg(result, 1).payload);
 }
 
-// Flushes and closes the output stream argument 1 designates; anything else is left alone. The
-// handle is gone even when the last write fails and raises its error.
-inline void CloseOutputArg(vm::Machine& m, const vm::TValueRec* result) {
-  TBufferedOutputStream* stream = StreamArg<TBufferedOutputStream>(m, result);
+// _n_close of a writer: flushes and closes the output stream argument 1 designates; anything
+// else is left alone. The handle is gone even when the last write fails and raises its error.
+inline void CloseOutputNative(vm::Machine& m, vm::TValueRec* result, int32_t count, int32_t) {
+  TBufferedOutputStream* stream = count < 1 ? nullptr : StreamArg<TBufferedOutputStream>(m, result);
   if (!stream) return;
   const uint32_t handle = vm::NativeArg(result, 1).payload;
   try {

@@ -19,6 +19,14 @@ inline const TValueRec& NativeArg(const TValueRec* result, int32_t i) {
   return result[-i];
 }
 
+// The live host object of kind T that argument i designates; none for any other value: scripts
+// can pass a forged or stale handle, an object of another kind, or a number.
+template <class T>
+T* HostArg(Machine& machine, const TValueRec* result, int32_t i) {
+  const TValueRec& value = NativeArg(result, i);
+  return value.tag == kTagHost ? machine.hosts().Get<T>(value.payload) : nullptr;
+}
+
 // Natives that may run other scripts before they answer (an instantiation can run a destructor)
 // leave the result alone when those scripts killed the calling process: its stack has been
 // released and must not take a new reference.

@@ -18,9 +18,7 @@ constexpr const char* kProcessClass = "classes.lang.Process";
 // The process the first argument refers to. A freed process, a forged handle or a value of
 // another kind names none, and the natives then do nothing.
 TProcess* ProcessArg(Machine& m, const TValueRec* result, int32_t count) {
-  if (count < 1) return nullptr;
-  const TValueRec& handle = NativeArg(result, 1);
-  return handle.tag == kTagHost ? m.hosts().Get<TProcess>(handle.payload) : nullptr;
+  return count < 1 ? nullptr : HostArg<TProcess>(m, result, 1);
 }
 
 void Exec(Machine& m, TValueRec* result, int32_t count, int32_t) {

@@ -1,6 +1,6 @@
 #pragma once
-// A headless player on the system folder assembled in the build folder, and lookups of the
-// kernel's classes and natives once it has booted.
+// A headless player on the system folder assembled in the build folder, on its own game or on
+// one given, and lookups of the kernel's classes and natives once it has booted.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -17,13 +17,14 @@ namespace pelka::app::testing {
 
 class BuiltPlayerTest : public ::testing::Test {
  protected:
-  // The player runs `frames` passes of the game after the splash.
-  void MakePlayer(long frames) {
+  // The player runs `frames` passes of the game after the splash (-1: until the game ends), on
+  // the game in `game_dir` (an inside path) or, without one, on the system folder's Usr.
+  void MakePlayer(long frames, const std::string& game_dir = {}) {
     Options options;
     options.headless = true;
     options.frames = frames;
-    player = std::make_unique<Player>(backend, console, options,
-                                      platform::FileSystem::ToInsidePath(PELKA_BINARY_DIR));
+    player = std::make_unique<Player>(
+        backend, console, options, platform::FileSystem::ToInsidePath(PELKA_BINARY_DIR), game_dir);
   }
   vm::TRTTI* Class(const std::string& name) {
     return resource::MachineHost::ClassOf(player->world().root()->Find(name));

@@ -11,8 +11,10 @@
 #include <vector>
 
 #include "app/player.h"
+#include "built_player.h"
 #include "platform/file_system.h"
 #include "platform/headless/headless_backend.h"
+#include "resource/scratch_folder.h"
 #include "services/ranking.h"
 
 namespace pelka::app {
@@ -25,16 +27,14 @@ constexpr const char* kProject =
     " </resourcelist>\r\n</resourcelist>\r\n";
 
 // A game of one page whose object of class Game runs `body`; `resources` go into the page.
-class KernelDefaultsTest : public ::testing::Test {
+class KernelDefaultsTest : public testing::BuiltPlayerTest {
  protected:
+  // The player goes before its game folder.
+  ~KernelDefaultsTest() override { player.reset(); }
+
   void RunGame(const std::string& body, const std::string& resources = "", long frames = 5) {
-    folder_ = fs::path(::testing::TempDir()) /
-              ("kernel_defaults_" +
-               std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    fs::remove_all(folder_);
-    fs::create_directories(folder_);
     for (const fs::path& file : brought_)
-      fs::copy_file(file, folder_ / file.filename());
+      fs::copy_file(file, folder_.path() / file.filename());
     Write("default.pelkaprj", kProject);
     Write("index.cmml",
           "<resourcelist name=\"usr\">\r\n <resourcelist name=\"classes\">\r\n"
@@ -44,30 +44,22 @@ class KernelDefaultsTest : public ::testing::Test {
               "  <generator className=\"Game\" name=\"$game\"/>\r\n"
               " </resourcelist>\r\n</resourcelist>\r\n");
     Write("Game.pelka", "extends classes.game.Char;\r\n" + body);
-    Options options;
-    options.headless = true;
-    options.frames = frames;
-    player_ = std::make_unique<Player>(backend_, console_, options,
-                                       platform::FileSystem::ToInsidePath(PELKA_BINARY_DIR),
-                                       platform::FileSystem::ToInsidePath(folder_.string()));
-    ASSERT_EQ(player_->Run(), kExitNormal);
-    EXPECT_TRUE(backend_.recorded_message_box().shown().empty());
+    MakePlayer(frames, folder_.inside());
+    ASSERT_EQ(player->Run(), kExitNormal);
+    EXPECT_TRUE(backend.recorded_message_box().shown().empty());
   }
 
   platform::Colour PixelAt(int x, int y) const {
-    const platform::PixelView frame = player_->LastFrame();
+    const platform::PixelView frame = player->LastFrame();
     EXPECT_TRUE(x < frame.width && y < frame.height);
     return frame.pixels[y * frame.pitch + x];
   }
 
   void Write(const std::string& name, const std::string& text) {
-    std::ofstream(folder_ / name, std::ios::binary) << text;
+    std::ofstream(folder_.path() / name, std::ios::binary) << text;
   }
 
-  platform::HeadlessBackend backend_;
-  AppConsole console_{backend_.message_box()};
-  std::unique_ptr<Player> player_;
-  fs::path folder_;
+  resource::testing::ScratchFolder folder_{"kernel_defaults"};
   // Files copied into the game's folder before it runs.
   std::vector<fs::path> brought_;
 };
@@ -178,10 +170,10 @@ TEST_F(KernelDefaultsTest, TheRankingOpensItsOwnAddressWhenGivenNone) {
       "r.open(\"https://example.com/other\");\r\n"
       "exitGame();\r\n",
       " <Ranking name=\"rank\" browserURL=\"https://example.com/rank\"/>\r\n");
-  const uint32_t project = player_->project().fingerprint();
-  const uint32_t kernel = player_->boot_state().kernel_id;
+  const uint32_t project = player->project().fingerprint();
+  const uint32_t kernel = player->boot_state().kernel_id;
   platform::RecordedLauncher unused_launcher;
-  services::TRanking signer(backend_.clock(), unused_launcher, console_,
+  services::TRanking signer(backend.clock(), unused_launcher, console,
                             {[project] { return project; }, [kernel] { return kernel; }});
   signer.SetParam("name", "Ann");
   signer.SetParam("score", "100");
@@ -189,7 +181,7 @@ TEST_F(KernelDefaultsTest, TheRankingOpensItsOwnAddressWhenGivenNone) {
   signer.ClearParam();
   signer.SetParam("score", "5");
   const std::string second = signer.Address("https://example.com/other");
-  EXPECT_EQ(backend_.recorded_launcher().opened(), (std::vector<std::string>{first, second}));
+  EXPECT_EQ(backend.recorded_launcher().opened(), (std::vector<std::string>{first, second}));
 }
 
 }  // namespace

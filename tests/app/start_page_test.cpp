@@ -9,37 +9,26 @@
 #include <vector>
 
 #include "app/player.h"
+#include "built_player.h"
 #include "platform/cp932.h"
 #include "platform/file_system.h"
 #include "platform/headless/headless_backend.h"
+#include "resource/scratch_folder.h"
 
 namespace pelka::app {
 namespace {
 
-class StartPageTest : public ::testing::Test {
+class StartPageTest : public testing::BuiltPlayerTest {
  protected:
-  StartPageTest() {
-    game_ = std::filesystem::path(::testing::TempDir()) / "pelka_start_page" /
-            ::testing::UnitTest::GetInstance()->current_test_info()->name();
-    std::filesystem::remove_all(game_);
-    std::filesystem::create_directories(game_);
-    game_dir = platform::FileSystem::ToInsidePath(game_.string());
-  }
-  ~StartPageTest() override {
-    player.reset();
-    std::filesystem::remove_all(game_);
-  }
+  // The player goes before its game folder.
+  ~StartPageTest() override { player.reset(); }
 
   void Write(const std::string& name, const std::string& content) {
     files.WriteFile(game_dir + "\\" + name, content);
   }
   // Runs the built player's system folder on the game folder.
   int Run(long frames) {
-    Options options;
-    options.headless = true;
-    options.frames = frames;
-    player = std::make_unique<Player>(
-        backend, console, options, platform::FileSystem::ToInsidePath(PELKA_BINARY_DIR), game_dir);
+    MakePlayer(frames, game_dir);
     return player->Run();
   }
   bool BoxShown(const std::string& utf8) {
@@ -48,13 +37,8 @@ class StartPageTest : public ::testing::Test {
   }
 
   platform::FileSystem files;
-  platform::HeadlessBackend backend;
-  AppConsole console{backend.message_box()};
-  std::unique_ptr<Player> player;
-  std::string game_dir;
-
- private:
-  std::filesystem::path game_;
+  resource::testing::ScratchFolder game{"pelka_start_page"};
+  std::string game_dir = game.inside();
 };
 
 TEST_F(StartPageTest, AMissingStartPageIsMadeInTheGameFolder) {
@@ -95,10 +79,7 @@ TEST_F(StartPageTest, ProjectWithoutAGameFolderProjectStillStarts) {
 }
 
 TEST_F(StartPageTest, ClosingTheMainWindowFromAPageEndsTheRunNormally) {
-  Options options;
-  options.headless = true;
-  player = std::make_unique<Player>(backend, console, options,
-                                    platform::FileSystem::ToInsidePath(PELKA_BINARY_DIR), game_dir);
+  MakePlayer(-1, game_dir);
   // What System's exit asks of the player: without it this run would have no end.
   static_cast<resource::PageShell&>(*player).CloseMainWindow();
   EXPECT_EQ(player->Run(), kExitNormal);
