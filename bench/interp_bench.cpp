@@ -61,7 +61,7 @@ class Assembler {
   // The block with the implicit `return this;`, the final Op_Halt and the peephole pass.
   std::unique_ptr<TCompiledInfo> Finish() {
     Op(Op_PushThis).Op(Op_Ret).Op(Op_Halt);
-    CheckCode(code_);
+    FuseInstructions(code_);
     auto info = std::make_unique<TCompiledInfo>();
     info->code = code_;
     return info;

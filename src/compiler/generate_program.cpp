@@ -27,9 +27,9 @@ void EndBody(TContext& context, vm::Opcode before_halt) {
   context.Writer->Emit(vm::Op_Halt);
 }
 
-std::unique_ptr<vm::TCompiledInfo> FinishChecked(TContext& context) {
+std::unique_ptr<vm::TCompiledInfo> FinishFused(TContext& context) {
   std::unique_ptr<vm::TCompiledInfo> info = context.Writer->Finish();
-  vm::CheckCode(info->code);
+  vm::FuseInstructions(info->code);
   return info;
 }
 
@@ -57,7 +57,7 @@ int GenerateProgram(const Node& node, TContext& context) {
   context.CurrentFunction = nullptr;
   GenerateEach(SubNode(node, 2), context);
   EndBody(context, vm::Op_Push);
-  type.set_class_code(FinishChecked(context));
+  type.set_class_code(FinishFused(context));
   type.set_compiled(true);
   return 0;
 }
@@ -115,7 +115,7 @@ int GenerateFuncDecl(const Node& node, TContext& context) {
   Generate(SubNode(node, 3), context);
   Generate(SubNode(node, 5), context);
   EndBody(context, vm::Op_Ret);
-  function->set_code(FinishChecked(context));
+  function->set_code(FinishFused(context));
   return 0;
 }
 

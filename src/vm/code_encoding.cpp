@@ -14,7 +14,7 @@ constexpr char kMsgOperandCount[] = "wrong number of operands for ";
 
 void EmitOp(CodeBlock& code, Opcode op, std::initializer_list<int64_t> operands) {
   const OpInfo* info = FindOp(op);
-  if (!info || op == Op_PushString || info->operand_count != operands.size()) {
+  if (!info || CarriesText(*info) || info->operand_count != operands.size()) {
     throw platform::Error(std::string(kMsgOperandCount) + OpName(op));
   }
   if (op == Op_Push && (*operands.begin() & 0xFF) == kTagObject) {
@@ -42,11 +42,11 @@ size_t InstructionWords(const CodeBlock& code, size_t pos) {
   const OpInfo* info = FindOp(code[pos]);
   if (!info) throw platform::Error(MsgBadInstruction());
   size_t words = FixedWords(*info);
-  if (code[pos] == Op_PushString) {
-    if (pos + 1 >= code.size()) throw platform::Error(kMsgCodeTruncated);
-    const uint32_t length = code[pos + 1];
+  if (CarriesText(*info)) {
+    if (pos + words > code.size()) throw platform::Error(kMsgCodeTruncated);
+    const uint32_t length = code[pos + words - 1];
     if (length == 0 || length % 4 != 0) throw platform::Error(MsgBadInstruction());
-    words = 2 + size_t{length} / 4;
+    words += size_t{length} / 4;
   }
   if (words > code.size() - pos) throw platform::Error(kMsgCodeTruncated);
   return words;
@@ -57,7 +57,7 @@ std::string InlineText(const CodeBlock& code, size_t pos) {
   return std::string(text, strnlen(text, code[pos + 1]));
 }
 
-void CheckCode(CodeBlock& code) {
+void FuseInstructions(CodeBlock& code) {
   size_t pos = 0;
   for (;;) {
     if (pos >= code.size()) throw platform::Error(kMsgCodeTruncated);

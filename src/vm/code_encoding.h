@@ -30,7 +30,8 @@ std::string InlineText(const CodeBlock& code, size_t pos);
 // The peephole pass, once over a freshly generated block: fuses PushThis + SMemberValPtr
 // (+ Deref), DMemberValPtr + Deref, LocalValPtr + Deref and ArgValPtr + Deref by rewriting opcode
 // words in place, so jump offsets stay valid. Codes 11, 12, 13 and above 48 raise
-// "異常な命令が入っています:" + the code.
-void CheckCode(CodeBlock& code);
+// "異常な命令が入っています:" + the code. It rewrites and does not verify: VerifyCode does that
+// before the block first runs.
+void FuseInstructions(CodeBlock& code);
 
 }  // namespace pelka::vm

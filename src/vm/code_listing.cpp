@@ -41,48 +41,55 @@ std::string ClassIdentity(const Machine& machine, uint32_t handle) {
   return ClassName(machine, handle) + "@" + std::to_string(handle);
 }
 
+// The operands a listing shows, by their kinds: separated by commas, a source position set after
+// its class with a slash.
 std::string Operands(Machine& machine, const CodeBlock& code, size_t pos) {
-  const NameTable& names = machine.names();
-  auto word = [&](size_t i) { return code[pos + i]; };
-  switch (code[pos]) {
-    case Op_Push:
-      return ConstantText(machine, word(1), word(2));
-    case Op_PushString:
-      return InlineText(code, pos);
-    case Op_SMemberValPtr:
-    case Op_LocalValPtr:
-    case Op_ArgValPtr:
-    case Op_LocalValPtr_Deref:
-    case Op_ArgValPtr_Deref:
-    case Op_Jump:
-    case Op_JumpZero:
-    case Op_Jump_And:
-    case Op_Jump_Or:
-    case Op_DoForIn:
-      return Decimal(word(1));
-    case Op_PushThis_SMemberValPtr:
-    case Op_PushThis_SMemberValPtr_Deref:
-      return Decimal(word(2));
-    case Op_DMemberValPtr:
-      return names.NameOf(static_cast<int32_t>(word(1)));
-    case Op_DMemberValPtr_Deref:
-      return Decimal(word(1));
-    case Op_DCall:
-      return Decimal(word(1)) + "," + names.NameOf(static_cast<int32_t>(word(2)));
-    case Op_SCall:
-      return Decimal(word(1)) + "," + Decimal(word(2));
-    case Op_SuperCall:
-    case Op_NativeCall:
-      return Decimal(word(1)) + "," + FunctionName(machine, word(2));
-    case Op_Constructor:
-      return Decimal(word(1)) + "," + ClassIdentity(machine, word(2));
-    case Op_Is:
-      return ClassIdentity(machine, word(1));
-    case Op_Point:
-      return ClassName(machine, word(1)) + "/" + Decimal(word(2));
-    default:
-      return {};
+  const OpInfo& op = *FindOp(code[pos]);
+  std::string text;
+  bool listed = false;
+  for (size_t i = 0; i < op.operand_count; ++i) {
+    const uint32_t word = code[pos + 1 + i];
+    std::string shown;
+    switch (op.operands[i]) {
+      case Operand::kCount:
+      case Operand::kLocal:
+      case Operand::kArgument:
+      case Operand::kMember:
+      case Operand::kMethod:
+      case Operand::kNameNumber:
+      case Operand::kPosition:
+      case Operand::kOffset:
+        shown = Decimal(word);
+        break;
+      case Operand::kTag:
+        shown = ConstantText(machine, word, code[pos + 2 + i]);
+        break;
+      case Operand::kTextLength:
+        shown = InlineText(code, pos);
+        break;
+      case Operand::kName:
+        shown = machine.names().NameOf(static_cast<int32_t>(word));
+        break;
+      case Operand::kFunction:
+        shown = FunctionName(machine, word);
+        break;
+      case Operand::kClass:
+        shown = ClassIdentity(machine, word);
+        break;
+      case Operand::kSourceClass:
+        shown = ClassName(machine, word);
+        break;
+      case Operand::kPayload:
+      case Operand::kCache:
+      case Operand::kWord:
+      case Operand::kIgnored:
+        continue;
+    }
+    if (listed) text += op.operands[i] == Operand::kPosition ? "/" : ",";
+    text += shown;
+    listed = true;
   }
+  return text;
 }
 
 }  // namespace

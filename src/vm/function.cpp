@@ -1,7 +1,7 @@
 #include "vm/function.h"
 
 #include "platform/error.h"
-#include "vm/code_check.h"
+#include "vm/code_verifier.h"
 #include "vm/machine.h"
 #include "vm/messages.h"
 #include "vm/rtti.h"

@@ -5,6 +5,7 @@
 // proved about a code block (known instructions, jump targets, local indexes, no stack
 // underflow) is not tested again here; pushes test the bottom of the stack.
 #include <cstring>
+#include <iterator>
 #include <string>
 
 #include "platform/error.h"
@@ -13,6 +14,7 @@
 #include "vm/function.h"
 #include "vm/machine.h"
 #include "vm/messages.h"
+#include "vm/opcodes.h"
 #include "vm/process.h"
 #include "vm/refcount.h"
 #include "vm/rtti.h"
@@ -87,6 +89,22 @@ inline bool TruthBits(Bits bits) {
   }
 }
 
+// Dispatch takes the low bits of the code word: enough for every code in the list.
+constexpr uint32_t kDispatchSlots = 64;
+static_assert(kOpcodeCount <= kDispatchSlots);
+
+// The length of instructions that share a handler, which needs them all alike.
+template <Opcode first, Opcode... rest>
+constexpr uint32_t SharedWords() {
+  static_assert((... && (kWords<rest> == kWords<first>)), "a shared handler's lengths differ");
+  return kWords<first>;
+}
+template <Opcode... ops>
+inline constexpr uint32_t kSharedWords = SharedWords<ops...>();
+
+constexpr uint32_t kArithmeticWords = kSharedWords<Op_Add, Op_Sub, Op_Mul, Op_Div, Op_Mod>;
+constexpr uint32_t kComparisonWords = kSharedWords<Op_GT, Op_GTE, Op_LT, Op_LTE, Op_EQ, Op_NEQ>;
+
 [[noreturn]] void Raise(const std::string& message) {
   throw platform::Error(message);
 }
@@ -103,21 +121,19 @@ std::string IndexName(uint32_t index) {
 __attribute__((optimize("no-crossjumping", "no-gcse")))
 #endif
 void Execute(Machine& m, TProcess& p) {
-  static void* const kTable[64] = {
-      &&op_Pop,      &&op_Push,       &&op_PushString, &&op_PushThis,    &&op_SMember,
-      &&op_DMember,  &&op_Local,      &&op_Arg,        &&op_ThisMember,  &&op_ThisMemberV,
-      &&op_DMemberV, &&op_LocalV,     &&op_ArgV,       &&op_Bad,         &&op_DCall,
-      &&op_SCall,    &&op_SuperCall,  &&op_NativeCall, &&op_Constructor, &&op_Add,
-      &&op_Sub,      &&op_Mul,        &&op_Div,        &&op_Mod,         &&op_GT,
-      &&op_GTE,      &&op_LT,         &&op_LTE,        &&op_EQ,          &&op_NEQ,
-      &&op_Nop,      &&op_Nop,        &&op_Is,         &&op_Not,         &&op_Neg,
-      &&op_Subst,    &&op_AddSubst,   &&op_SubSubst,   &&op_Deref,       &&op_Jump,
-      &&op_JumpZero, &&op_Jump_And,   &&op_Jump_Or,    &&op_Ret,         &&op_InitForIn,
-      &&op_DoForIn,  &&op_ClearForIn, &&op_Point,      &&op_Halt,        &&op_Bad,
-      &&op_Bad,      &&op_Bad,        &&op_Bad,        &&op_Bad,         &&op_Bad,
-      &&op_Bad,      &&op_Bad,        &&op_Bad,        &&op_Bad,         &&op_Bad,
-      &&op_Bad,      &&op_Bad,        &&op_Bad,        &&op_Bad,
+  // Slot c holds the handler of code c, one slot for each line of opcode_list.h in its order,
+  // which opcodes.h checks runs through the codes one by one; a code that is no instruction goes
+  // to op_Bad. A dispatch masks the code word, so the table runs on with op_Bad for the mask's
+  // whole width past the list.
+  static void* const kTable[] = {
+#define OPCODE(name, ...) &&op_##name,
+#define UNUSED_CODE(code) &&op_Bad,
+#include "vm/opcode_list.h"
+#define BAD_8 &&op_Bad, &&op_Bad, &&op_Bad, &&op_Bad, &&op_Bad, &&op_Bad, &&op_Bad, &&op_Bad,
+      BAD_8 BAD_8 BAD_8 BAD_8 BAD_8 BAD_8 BAD_8 BAD_8
+#undef BAD_8
   };
+  static_assert(std::size(kTable) == kOpcodeCount + kDispatchSlots);
 
   std::byte* const base = m.base();
   HostTable& hosts = m.hosts();
@@ -158,7 +174,7 @@ void Execute(Machine& m, TProcess& p) {
 #define DISPATCH()                                             \
   do {                                                         \
     if (__builtin_expect(--remaining < 0, 0)) goto budget_out; \
-    goto* kTable[*ip & 63];                                    \
+    goto* kTable[*ip & (kDispatchSlots - 1)];                  \
   } while (0)
 #define HEADER(id) (*reinterpret_cast<ObjectHeader*>(base + ((id)&kArenaMask)))
 #define RECORD(offset) (*reinterpret_cast<TValueRec*>(base + ((offset)&kArenaMask)))
@@ -214,26 +230,26 @@ void Execute(Machine& m, TProcess& p) {
 op_Pop:
   RELEASE_BITS(Load(sp));
   ++sp;
-  ip += 1;
+  ip += kWords<Op_Pop>;
   DISPATCH();
 
 op_Push:
   PUSH_ROOM();
   --sp;
   Store(sp, MakeBits(static_cast<uint8_t>(ip[1]), ip[2]));
-  ip += 3;
+  ip += kWords<Op_Push>;
   DISPATCH();
 
 op_PushString : {
   PUSH_ROOM();
   SAVE();
   const uint32_t length = ip[1];
-  const char* text = reinterpret_cast<const char*>(ip + 2);
+  const char* text = reinterpret_cast<const char*>(ip + kWords<Op_PushString>);
   const ObjectId o = NewString(m, std::string(text, strnlen(text, length)));
   --sp;
   *sp = ObjectValue(o);
   ++HEADER(o).RefCount;
-  ip += 2 + length / 4;
+  ip += kWords<Op_PushString> + length / 4;
   AFTER_CALL();
   DISPATCH();
 }
@@ -244,11 +260,11 @@ op_PushThis : {
   --sp;
   Store(sp, x);
   RETAIN_BITS(x);
-  ip += 1;
+  ip += kWords<Op_PushThis>;
   DISPATCH();
 }
 
-op_SMember : {
+op_SMemberValPtr : {
   const TValueRec x = *sp;
   const uint32_t index = ip[1];
   if (x.tag == kTagObject) CLASS_OF(x.payload);
@@ -262,12 +278,12 @@ op_SMember : {
   }
   *sp = PointerValue((x.payload & kArenaMask) + kObjectHeaderBytes + 8 * index);
   RELEASE(x);
-  ip += 2;
+  ip += kWords<Op_SMemberValPtr>;
   DISPATCH();
 }
 
-op_DMember:
-op_DMemberV : {
+op_DMemberValPtr:
+op_DMemberValPtr_Deref : {
   const TValueRec x = *sp;
   const auto id = static_cast<int32_t>(ip[1]);
   if (x.tag == kTagObject) CLASS_OF(x.payload);
@@ -283,34 +299,34 @@ op_DMemberV : {
   TValueRec* member = MEMBERS(x.payload) + index;
   if (*ip == Op_DMemberValPtr) {
     *sp = PointerValue(OFFSET(member));
-    ip += 3;
+    ip += kWords<Op_DMemberValPtr>;
   } else {
     *sp = *member;
     RETAIN(*sp);
-    ip += 4;
+    ip += kWords<Op_DMemberValPtr_Deref>;
   }
   RELEASE(x);
   DISPATCH();
 }
 
-op_Local:
+op_LocalValPtr:
   PUSH_ROOM();
   --sp;
   Store(sp, MakeBits(kTagPointer, OFFSET(locals - ip[1])));
-  ip += 2;
+  ip += kWords<Op_LocalValPtr>;
   DISPATCH();
 
-op_LocalV : {
+op_LocalValPtr_Deref : {
   PUSH_ROOM();
   const Bits x = Load(locals - ip[1]);
   --sp;
   Store(sp, x);
   RETAIN_BITS(x);
-  ip += 3;
+  ip += kWords<Op_LocalValPtr_Deref>;
   DISPATCH();
 }
 
-op_Arg:
+op_ArgValPtr:
   PUSH_ROOM();
   --sp;
   if (ip[1] < static_cast<uint32_t>(fr->argc)) {
@@ -318,10 +334,10 @@ op_Arg:
   } else {
     Store(sp, MakeBits(kTagPointer, m.ScratchNull()));
   }
-  ip += 2;
+  ip += kWords<Op_ArgValPtr>;
   DISPATCH();
 
-op_ArgV:
+op_ArgValPtr_Deref:
   PUSH_ROOM();
   --sp;
   if (__builtin_expect(ip[1] < static_cast<uint32_t>(fr->argc), 1)) {
@@ -331,20 +347,20 @@ op_ArgV:
   } else {
     Store(sp, kNullBits);
   }
-  ip += 3;
+  ip += kWords<Op_ArgValPtr_Deref>;
   DISPATCH();
 
-op_ThisMember:
+op_PushThis_SMemberValPtr:
   if (__builtin_expect(ip[2] >= static_cast<uint32_t>(fr->this_members), 0)) {
     goto this_member_fault;
   }
   PUSH_ROOM();
   --sp;
   Store(sp, MakeBits(kTagPointer, (self->payload & kArenaMask) + kObjectHeaderBytes + 8 * ip[2]));
-  ip += 3;
+  ip += kWords<Op_PushThis_SMemberValPtr>;
   DISPATCH();
 
-op_ThisMemberV : {
+op_PushThis_SMemberValPtr_Deref : {
   if (__builtin_expect(ip[2] >= static_cast<uint32_t>(fr->this_members), 0)) {
     goto this_member_fault;
   }
@@ -353,7 +369,7 @@ op_ThisMemberV : {
   --sp;
   Store(sp, x);
   RETAIN_BITS(x);
-  ip += 4;
+  ip += kWords<Op_PushThis_SMemberValPtr_Deref>;
   DISPATCH();
 }
 
@@ -383,7 +399,7 @@ op_DCall : {
     Raise(MsgNativeNotCallable(m.names().NameOf(id)));
   }
   recv_members = type->slot_members();
-  next_ip = ip + 4;
+  next_ip = ip + kWords<Op_DCall>;
   goto enter;
 }
 
@@ -402,7 +418,7 @@ op_SCall : {
     Raise(MsgUndefinedFunction(IndexName(ip[2])));
   }
   recv_members = type->slot_members();
-  next_ip = ip + 3;
+  next_ip = ip + kWords<Op_SCall>;
   if (callee->is_native()) goto native_call;
   goto enter;
 }
@@ -416,7 +432,7 @@ op_NativeCall : {
     SAVE();
     Raise(kMsgUnknownOperand);
   }
-  next_ip = ip + 3;
+  next_ip = ip + kSharedWords<Op_SuperCall, Op_NativeCall>;
   if (callee->is_native()) goto native_call;
   const TValueRec x = *recv;
   type = nullptr;
@@ -437,7 +453,7 @@ op_Constructor : {
   *recv = ObjectValue(o);
   ++HEADER(o).RefCount;
   AFTER_CALL();
-  next_ip = ip + 3;
+  next_ip = ip + kWords<Op_Constructor>;
   callee = type->ConstructorOf();
   if (!callee) {
     // Without a constructor the new object is the result.
@@ -504,7 +520,7 @@ op_Add:
   if (sp[0].tag == kTagInt && sp[1].tag == kTagInt) {
     Store(sp + 1, IntBits(WrapAdd(IntOf(sp[1]), IntOf(sp[0]))));
     ++sp;
-    ip += 1;
+    ip += kWords<Op_Add>;
     DISPATCH();
   }
   goto arithmetic;
@@ -513,7 +529,7 @@ op_Sub:
   if (sp[0].tag == kTagInt && sp[1].tag == kTagInt) {
     Store(sp + 1, IntBits(WrapSub(IntOf(sp[1]), IntOf(sp[0]))));
     ++sp;
-    ip += 1;
+    ip += kWords<Op_Sub>;
     DISPATCH();
   }
   goto arithmetic;
@@ -522,7 +538,7 @@ op_Mul:
   if (sp[0].tag == kTagInt && sp[1].tag == kTagInt) {
     Store(sp + 1, IntBits(WrapMul(IntOf(sp[1]), IntOf(sp[0]))));
     ++sp;
-    ip += 1;
+    ip += kWords<Op_Mul>;
     DISPATCH();
   }
   goto arithmetic;
@@ -532,7 +548,7 @@ op_Div:
       IntOf(sp[1]) % IntOf(sp[0]) == 0) {
     Store(sp + 1, IntBits(IntOf(sp[1]) / IntOf(sp[0])));
     ++sp;
-    ip += 1;
+    ip += kWords<Op_Div>;
     DISPATCH();
   }
   goto arithmetic;
@@ -541,7 +557,7 @@ op_Mod:
   if (sp[0].tag == kTagInt && sp[1].tag == kTagInt && IntOf(sp[0]) > 0) {
     Store(sp + 1, IntBits(IntOf(sp[1]) % IntOf(sp[0])));
     ++sp;
-    ip += 1;
+    ip += kWords<Op_Mod>;
     DISPATCH();
   }
   goto arithmetic;
@@ -550,27 +566,28 @@ arithmetic:
   SAVE();
   Arithmetic(m, static_cast<Opcode>(*ip), sp[1], sp[0]);
   ++sp;
-  ip += 1;
+  ip += kArithmeticWords;
   AFTER_CALL();
   DISPATCH();
 
 // Two integers: the relation of their wrapping difference. A JumpZero right after, as every
 // condition compiles, is taken here when the slice has a unit left for it; its popped real stays
 // in the record below the top as it would.
-#define COMPARE(relation)                                              \
-  if (sp[0].tag == kTagInt && sp[1].tag == kTagInt) {                  \
-    const bool holds = WrapSub(IntOf(sp[1]), IntOf(sp[0])) relation 0; \
-    Store(sp + 1, holds ? kRealOne : kRealZero);                       \
-    if (ip[1] == Op_JumpZero && remaining > 0) {                       \
-      --remaining;                                                     \
-      sp += 2;                                                         \
-      ip += holds ? 3 : 1 + static_cast<int32_t>(ip[2]) / 4;           \
-      DISPATCH();                                                      \
-    }                                                                  \
-    ++sp;                                                              \
-    ip += 1;                                                           \
-    DISPATCH();                                                        \
-  }                                                                    \
+#define COMPARE(relation)                                                  \
+  if (sp[0].tag == kTagInt && sp[1].tag == kTagInt) {                      \
+    const bool holds = WrapSub(IntOf(sp[1]), IntOf(sp[0])) relation 0;     \
+    Store(sp + 1, holds ? kRealOne : kRealZero);                           \
+    if (ip[kComparisonWords] == Op_JumpZero && remaining > 0) {            \
+      --remaining;                                                         \
+      sp += 2;                                                             \
+      ip += kComparisonWords;                                              \
+      ip += holds ? kWords<Op_JumpZero> : static_cast<int32_t>(ip[1]) / 4; \
+      DISPATCH();                                                          \
+    }                                                                      \
+    ++sp;                                                                  \
+    ip += kComparisonWords;                                                \
+    DISPATCH();                                                            \
+  }                                                                        \
   goto comparison
 
 op_GT:
@@ -593,14 +610,15 @@ comparison : {
   const TValueRec right = sp[0];
   sp[1] = RealValue(holds ? 1.0f : 0.0f);
   ++sp;
-  ip += 1;
+  ip += kComparisonWords;
   RELEASE(left);
   RELEASE(right);
   DISPATCH();
 }
 
-op_Nop:
-  ip += 1;
+op_And:
+op_Or:
+  ip += kSharedWords<Op_And, Op_Or>;
   DISPATCH();
 
 op_Is : {
@@ -609,7 +627,7 @@ op_Is : {
   type = nullptr;
   if (x.tag == kTagObject) CLASS_OF(x.payload);
   *sp = IntValue(type && of && type->DescendsFrom(of) ? 1 : 0);
-  ip += 2;
+  ip += kWords<Op_Is>;
   RELEASE(x);
   DISPATCH();
 }
@@ -617,14 +635,14 @@ op_Is : {
 op_Not : {
   const TValueRec x = *sp;
   *sp = IntValue(Truth(x) ? 0 : 1);
-  ip += 1;
+  ip += kWords<Op_Not>;
   RELEASE(x);
   DISPATCH();
 }
 
 op_Neg:
   *sp = Negate(*sp);
-  ip += 1;
+  ip += kWords<Op_Neg>;
   DISPATCH();
 
 // An assignment statement is a Subst and a Pop of its value; the pair is taken here when the
@@ -636,12 +654,12 @@ op_Subst : {
   const Bits old = Load(target);
   const Bits x = Load(sp);
   Store(target, x);
-  ip += 1;
+  ip += kWords<Op_Subst>;
   if (*ip == Op_Pop && remaining > 0) {
     --remaining;
     sp += 2;
     RELEASE_BITS(old);
-    ip += 1;
+    ip += kWords<Op_Pop>;
     DISPATCH();
   }
   Store(sp + 1, x);
@@ -664,7 +682,7 @@ op_SubSubst : {
     CompoundAssign(m, static_cast<Opcode>(*ip), target, sp[0]);
   }
   ++sp;
-  ip += 1;
+  ip += kSharedWords<Op_AddSubst, Op_SubSubst>;
   DISPATCH();
 }
 
@@ -674,7 +692,7 @@ op_Deref:
     Store(sp, x);
     RETAIN_BITS(x);
   }
-  ip += 1;
+  ip += kWords<Op_Deref>;
   DISPATCH();
 
 op_Jump:
@@ -685,7 +703,7 @@ op_JumpZero : {
   const Bits x = Load(sp);
   ++sp;
   if (TruthBits(x)) {
-    ip += 2;
+    ip += kWords<Op_JumpZero>;
   } else {
     ip += static_cast<int32_t>(ip[1]) / 4;
   }
@@ -700,7 +718,7 @@ op_Jump_And:
   } else {
     const TValueRec x = *sp;
     ++sp;
-    ip += 2;
+    ip += kWords<Op_Jump_And>;
     RELEASE(x);
     DISPATCH();
   }
@@ -712,7 +730,7 @@ op_Jump_Or:
   } else {
     const TValueRec x = *sp;
     ++sp;
-    ip += 2;
+    ip += kWords<Op_Jump_Or>;
     RELEASE(x);
     DISPATCH();
   }
@@ -750,7 +768,7 @@ op_Ret : {
     --remaining;
     RELEASE_BITS(Load(sp));
     ++sp;
-    ip += 1;
+    ip += kWords<Op_Pop>;
   }
   DISPATCH();
 }
@@ -770,7 +788,7 @@ op_InitForIn : {
   if (sp[-1].tag == kTagObject) sp[-1] = NullValue();
   sp[-2] = IntValue(0);
   sp -= 2;
-  ip += 1;
+  ip += kWords<Op_InitForIn>;
   DISPATCH();
 }
 
@@ -790,7 +808,7 @@ op_DoForIn : {
   Store(target, cell);
   RETAIN_BITS(cell);
   Store(sp, IntBits(i + 1));
-  ip += 2;
+  ip += kWords<Op_DoForIn>;
   DISPATCH();
 }
 
@@ -798,14 +816,14 @@ op_ClearForIn : {
   const TValueRec x = sp[2];
   sp[2] = NullValue();
   sp += 4;
-  ip += 1;
+  ip += kWords<Op_ClearForIn>;
   RELEASE(x);
   DISPATCH();
 }
 
 op_Point:
   p.point = SourcePoint{ip[1], ip[2], ip[3]};
-  ip += 4;
+  ip += kWords<Op_Point>;
   DISPATCH();
 
 op_Halt:

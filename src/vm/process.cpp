@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "platform/error.h"
-#include "vm/code_check.h"
+#include "vm/code_verifier.h"
 #include "vm/collector.h"
 #include "vm/function.h"
 #include "vm/machine.h"

@@ -32,7 +32,7 @@ TEST_F(GeneratedCode, AssignmentBeforeAndAfterPeephole) {
   EXPECT_EQ(Listing(info.get()), (Lines{"00000000:LocalValPtr 0", "00000008:LocalValPtr 1",
                                         "00000010:Deref", "00000014:Subst", "00000018:Pop"}));
   const size_t size = info->code.size();
-  vm::CheckCode(info->code);
+  vm::FuseInstructions(info->code);
   EXPECT_EQ(info->code.size(), size);
   EXPECT_EQ(Listing(info.get()), (Lines{"00000000:LocalValPtr 0", "00000008:LocalValPtr_Deref 1",
                                         "00000014:Subst", "00000018:Pop"}));

@@ -40,7 +40,7 @@ TEST_F(ListingTest, AssignmentBeforeAndAfterThePeepholePass) {
                             "00000014:Subst",
                             "00000018:Pop",
                         }));
-  CheckCode(code);
+  FuseInstructions(code);
   EXPECT_EQ(code.size(), 8u);
   EXPECT_EQ(List(code), (std::vector<std::string>{
                             "00000000:LocalValPtr 0",
@@ -72,7 +72,7 @@ TEST_F(ListingTest, MemberChainBeforeAndAfterThePeepholePass) {
                             "00000034:Subst",
                             "00000038:Pop",
                         }));
-  CheckCode(code);
+  FuseInstructions(code);
   EXPECT_EQ(List(code), (std::vector<std::string>{
                             "00000000:LocalValPtr_Deref 0",
                             "0000000C:DMemberValPtr_Deref " + std::to_string(Name("b")),
@@ -145,6 +145,32 @@ TEST_F(ListingTest, EveryKindOfOperand) {
                             "000000E0:ClearForin",
                             "000000E4:Ret",
                             "000000E8:Add",
+                        }));
+}
+
+TEST_F(ListingTest, InstructionsWithoutOperandsListAsTheirMnemonic) {
+  CodeBlock code;
+  for (Opcode op : {Op_Sub, Op_Mul, Op_Div, Op_Mod, Op_GT, Op_GTE, Op_LT, Op_LTE, Op_EQ, Op_NEQ,
+                    Op_And, Op_Or, Op_Not, Op_Neg, Op_AddSubst, Op_SubSubst, Op_Halt}) {
+    EmitOp(code, op);
+  }
+  EXPECT_EQ(List(code), (std::vector<std::string>{
+                            "00000000:Sub",
+                            "00000004:Mul",
+                            "00000008:Div",
+                            "0000000C:Mod",
+                            "00000010:GT",
+                            "00000014:GTE",
+                            "00000018:LT",
+                            "0000001C:LTE",
+                            "00000020:EQ",
+                            "00000024:NEQ",
+                            "00000028:And",
+                            "0000002C:Or",
+                            "00000030:Not",
+                            "00000034:Neg",
+                            "00000038:AddSubst",
+                            "0000003C:SubSubst",
                         }));
 }
 

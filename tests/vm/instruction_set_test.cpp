@@ -15,7 +15,7 @@ using testing::Cp;
 
 std::string ErrorOf(CodeBlock code) {
   try {
-    CheckCode(code);
+    FuseInstructions(code);
   } catch (const platform::Error& error) {
     return error.message();
   }
@@ -193,15 +193,15 @@ CodeBlock Assignment() {
   return code;
 }
 
-TEST(CheckCode, FusesALocalReadInPlace) {
+TEST(FuseInstructions, FusesALocalReadInPlace) {
   CodeBlock code = Assignment();
-  CheckCode(code);
+  FuseInstructions(code);
   const CodeBlock expected = {Op_LocalValPtr, 0,      Op_LocalValPtr_Deref, 1, Op_Deref, Op_Subst,
                               Op_Pop,         Op_Halt};
   EXPECT_EQ(code, expected);
 }
 
-TEST(CheckCode, FusesMemberAndArgumentAccess) {
+TEST(FuseInstructions, FusesMemberAndArgumentAccess) {
   CodeBlock code;
   EmitOp(code, Op_PushThis);
   EmitOp(code, Op_SMemberValPtr, {2});
@@ -215,7 +215,7 @@ TEST(CheckCode, FusesMemberAndArgumentAccess) {
   EmitOp(code, Op_ArgValPtr, {0});
   EmitOp(code, Op_Subst);
   EmitOp(code, Op_Halt);
-  CheckCode(code);
+  FuseInstructions(code);
   const CodeBlock expected = {Op_PushThis_SMemberValPtr_Deref,
                               Op_SMemberValPtr,
                               2,
@@ -237,7 +237,7 @@ TEST(CheckCode, FusesMemberAndArgumentAccess) {
   EXPECT_EQ(code, expected);
 }
 
-TEST(CheckCode, LeavesJumpsAndStringsAlone) {
+TEST(FuseInstructions, LeavesJumpsAndStringsAlone) {
   CodeBlock code;
   EmitOp(code, Op_LocalValPtr, {0});
   EmitOp(code, Op_Deref);
@@ -247,12 +247,12 @@ TEST(CheckCode, LeavesJumpsAndStringsAlone) {
   EmitOp(code, Op_Jump, {-32});
   EmitOp(code, Op_Halt);
   CodeBlock checked = code;
-  CheckCode(checked);
+  FuseInstructions(checked);
   code[0] = Op_LocalValPtr_Deref;
   EXPECT_EQ(checked, code);
 }
 
-TEST(CheckCode, StepsOverFusedMemberForms) {
+TEST(FuseInstructions, StepsOverFusedMemberForms) {
   CodeBlock code = {Op_PushThis_SMemberValPtr,
                     Op_SMemberValPtr,
                     4,
@@ -266,7 +266,7 @@ TEST(CheckCode, StepsOverFusedMemberForms) {
                     Op_Deref,
                     Op_Halt};
   const CodeBlock before = code;
-  CheckCode(code);
+  FuseInstructions(code);
   EXPECT_EQ(code, before);
 }
 
@@ -275,7 +275,7 @@ struct ErrorCase {
   std::string message;
 };
 
-TEST(CheckCode, RefusesWhatItCannotTake) {
+TEST(FuseInstructions, RefusesWhatItCannotTake) {
   const std::string bad = Cp("異常な命令が入っています");
   const ErrorCase cases[] = {
       {{Op_LocalValPtr_Deref, 0, Op_Deref, Op_Halt}, bad + ":11"},
@@ -294,9 +294,9 @@ TEST(CheckCode, RefusesWhatItCannotTake) {
     EXPECT_EQ(ErrorOf(c.code), c.message);
 }
 
-TEST(CheckCode, SecondPassFailsOnTheFirstFusedLocal) {
+TEST(FuseInstructions, SecondPassFailsOnTheFirstFusedLocal) {
   CodeBlock code = Assignment();
-  CheckCode(code);
+  FuseInstructions(code);
   EXPECT_EQ(ErrorOf(code), Cp("異常な命令が入っています:11"));
 }
 

@@ -3,7 +3,8 @@
 // disk, so nothing taken from it is trusted: every reachable instruction must be known and lie
 // inside the block, every jump must land on an instruction, local indexes must lie inside the
 // frame, inline constants must not be object references, and no path may take more values off
-// the stack than it put there. What the check proves the interpreter does not test again.
+// the stack than it put there. What the check proves the interpreter does not test again. Stack
+// effects, jumps and the meaning of operand words come from the instruction table (opcodes.h).
 #include <cstdint>
 
 #include "vm/compiled_info.h"
