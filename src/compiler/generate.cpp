@@ -47,6 +47,10 @@ int GenerateLValAlone(const Node& node, TContext& context) {
   return GenerateLValE(node, false, context);
 }
 
+int GenerateNothing(const Node&, TContext&) {
+  return 0;
+}
+
 const Node& SubNode(const Node& node, size_t i) {
   if (i >= node.Count() || !node.List(i)) throw platform::Error(kMsgMalformedTree);
   return *node.List(i);

@@ -22,6 +22,8 @@ int GenerateFirst(const Node& node, TContext& context);
 int GenerateErr(const Node& node, TContext& context);
 // An element of a name chain generated on its own, which no tree the parser built does.
 int GenerateLValAlone(const Node& node, TContext& context);
+// G_This emits nothing: the grammar has no rule "This", so no tree the parser built holds one.
+int GenerateNothing(const Node& node, TContext& context);
 
 // Declarations and the class as a whole (generate_program.cpp).
 int GenerateProgram(const Node& node, TContext& context);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <typeinfo>
 
@@ -202,6 +203,34 @@ TEST(SyntaxTree, HandlerGivesEachRuleItsClass) {
   CreateSyntaxNode(comment);
   const grammar::TResultList& made = *comment.Instance;
   EXPECT_EQ(typeid(made), typeid(TResList));
+}
+
+// The node list and the syntax grammar stay in step: every rule but Comment has its listed class,
+// and every listed rule but This is a rule of the grammar.
+TEST(SyntaxTree, NodeListMatchesTheGrammarRules) {
+  Language().Lex("");
+  const grammar::TRuleNode* grammar = Language().GramTree();
+  ASSERT_NE(grammar, nullptr);
+  std::set<std::string> rules;
+  for (const auto& rule : grammar->Children) {
+    rules.insert(rule->Name);
+    if (rule->Name == "Comment") continue;
+    EXPECT_EQ(std::string(rule->Prototype->ClassName()), "G_" + rule->Name);
+  }
+  struct Listed {
+    const char* node_class;
+    const char* rule;
+  };
+  const Listed listed[] = {
+#define SYNTAX_NODE(node_class, rule, generation) {#node_class, rule},
+#include "compiler/syntax_node_list.h"
+#undef SYNTAX_NODE
+  };
+  for (const Listed& node : listed) {
+    SCOPED_TRACE(node.node_class);
+    EXPECT_EQ(std::string(node.node_class), std::string("G_") + node.rule);
+    EXPECT_EQ(rules.count(node.rule), std::string(node.rule) == "This" ? 0u : 1u);
+  }
 }
 
 TEST(SyntaxTree, CommentNodeHoldsItsToken) {
