@@ -52,18 +52,6 @@ using pelka::graphics::TScreen;
 
 constexpr int kPatterns = 16;
 
-// The screen's host in the player, less the profiler: frames go to the headless window.
-class HeadlessHost : public pelka::graphics::ScreenHost {
- public:
-  bool SkipBackground() override { return false; }
-  int32_t GlobalInt(const std::string&) override { return static_cast<int32_t>(kBackground); }
-  void Show(const pelka::platform::PixelView& frame) override { window.Present(frame); }
-  void BeginSection(int) override {}
-  void EndSection(int) override {}
-
-  pelka::platform::HeadlessWindow window;
-};
-
 // The peak resident set of the player running the bundled game; negative when it failed.
 double PlayerPeakMiB() {
   const fs::path game = fs::temp_directory_path() / "bench_frame_invaders";
@@ -124,8 +112,9 @@ int main(int argc, char** argv) {
   TPatternList patterns;
   patterns.AddPatternSet(&set);
 
-  HeadlessHost host;
-  TScreen screen(host);
+  // Frames go to the headless window as the player presents them, less the profiler.
+  pelka::platform::HeadlessWindow window;
+  TScreen screen;
   screen.CreateOffscreen();
 
   SDL_Surface* sdl_screen = SDL_CreateRGBSurfaceWithFormat(
@@ -150,8 +139,8 @@ int main(int argc, char** argv) {
             screen.display_list().AddSprite(std::make_unique<pelka::graphics::TGrpSprite>(
                 patterns, pelka::graphics::kNoOwner, x, y, (r >> 20) & (kPatterns - 1), false, 0));
           }
-          screen.DrawAll();
-          checksum += host.window.last_frame()[(f * 7919) % sdl_presented.size()];
+          window.Present(screen.DrawAll({.background = kBackground, .profiler = nullptr}));
+          checksum += window.last_frame()[(f * 7919) % sdl_presented.size()];
         } else {
           SDL_FillRect(sdl_screen, nullptr, kBackground);
           for (int i = 0; i < per_frame; ++i) {

@@ -5,8 +5,8 @@
 #include <utility>
 #include <vector>
 
+#include "app/app_console.h"
 #include "app/command_line.h"
-#include "app/console.h"
 #include "app/player.h"
 #include "platform/file_system.h"
 #include "platform/headless/headless_backend.h"

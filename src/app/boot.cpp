@@ -33,7 +33,7 @@ std::string VersionNumber() {
 void Player::OnPaint() {
   if (boot_.booted || boot_.booting) {
     frame_loop_.set_draw_suppressed(false);
-    DrawScreen();
+    screen_shell_.DrawFrame();
     return;
   }
   boot_.booting = true;
@@ -63,7 +63,7 @@ void Player::PrepareEnvironment() {
 
 void Player::PrepareScreen() {
   boot_.page_not_ready = true;
-  screen_shell_.screen().PrepareScreen();
+  screen_shell_.PrepareScreen();
 }
 
 void Player::StartSystem() {
@@ -105,7 +105,7 @@ void Player::BootKernel() {
   resource::BindKernelNatives(
       machine_, world_,
       {.project = resource::ProjectManagerNatives(project_),
-       .system = resource::SystemNatives(*this),
+       .system = resource::SystemNatives(page_host_),
        .sprite = graphics::SpriteNatives(screen_shell_, screen_shell_.sprite_state(), console_),
        .window = graphics::WindowNatives(screen_shell_),
        .keys = services::KeyNatives(key_counters_),

@@ -8,8 +8,8 @@
 
 namespace pelka::app {
 
-FrameLoop::FrameLoop(platform::Clock& clock, platform::Window& window,
-                     services::TTimeAnalyzer& profiler, AppConsole& console, FrameClient& client)
+FrameLoop::FrameLoop(platform::Clock& clock, platform::Window& window, platform::Profiler& profiler,
+                     AppConsole& console, FrameClient& client)
     : clock_(clock),
       window_(window),
       profiler_(profiler),
@@ -25,7 +25,7 @@ void FrameLoop::Main(bool& idle_done) {
     loop_busy_ = true;
     preempted_ = false;
     try {
-      profiler_.BeginSection(services::kSectionFramePass);
+      profiler_.BeginSection(platform::kSectionFramePass);
       double now = clock_.NowMs();
       long steps = static_cast<long>(std::trunc((now - last_step_time_) / kStepMs));
       // The history shows the uncapped count as a character: a digit below 10, "j" for 58.
@@ -35,14 +35,14 @@ void FrameLoop::Main(bool& idle_done) {
       last_step_time_ += static_cast<double>(steps) * kStepMs;
       RunSteps(static_cast<int>(std::clamp(steps, 0L, long{kMaxStepsPerCall})));
       if (!error_stop_) client_.FeedMusic();
-      profiler_.EndSection(services::kSectionFramePass);
+      profiler_.EndSection(platform::kSectionFramePass);
 
       if (!window_.IsActive()) clock_.Sleep(kInactiveSleepMs);
       clock_.Sleep(0);
 
-      profiler_.BeginSection(services::kSectionFrameDraw);
+      profiler_.BeginSection(platform::kSectionFrameDraw);
       if (drawing_step_ && !draw_suppressed_) client_.DrawScreen();
-      profiler_.EndSection(services::kSectionFrameDraw);
+      profiler_.EndSection(platform::kSectionFrameDraw);
 
       status_line_ = "0:" + step_history_ + "// GC=" + std::to_string(client_.HostBlocks()) +
                      " stk=" + std::to_string(client_.ProcessStacks()) +
@@ -64,9 +64,9 @@ void FrameLoop::RunSteps(int steps) {
     drawing_step_ = (n == 1);
     client_.SetDoDraw(drawing_step_);
     if (drawing_step_) client_.ClearDisplayList();
-    profiler_.BeginSection(services::kSectionFrameStep);
+    profiler_.BeginSection(platform::kSectionFrameStep);
     if (client_.RunRootProcess(kRootBudget)) preempted_ = true;
-    profiler_.EndSection(services::kSectionFrameStep);
+    profiler_.EndSection(platform::kSectionFrameStep);
   }
 }
 

@@ -4,10 +4,10 @@
 // one draw, feeds the music, gives the processor away and draws the screen.
 #include <string>
 
-#include "app/console.h"
+#include "app/app_console.h"
 #include "platform/clock.h"
+#include "platform/profiler.h"
 #include "platform/window.h"
-#include "services/time_analyzer.h"
 
 namespace pelka::app {
 
@@ -43,7 +43,7 @@ class FrameLoop {
   static constexpr int kDrawingStepBudget = 1233456;
   static constexpr int kInactiveSleepMs = 100;
 
-  FrameLoop(platform::Clock& clock, platform::Window& window, services::TTimeAnalyzer& profiler,
+  FrameLoop(platform::Clock& clock, platform::Window& window, platform::Profiler& profiler,
             AppConsole& console, FrameClient& client);
 
   // The idle handler. `idle_done` false asks for another call at once.
@@ -83,7 +83,7 @@ class FrameLoop {
 
   platform::Clock& clock_;
   platform::Window& window_;
-  services::TTimeAnalyzer& profiler_;
+  platform::Profiler& profiler_;
   AppConsole& console_;
   FrameClient& client_;
 

@@ -14,12 +14,12 @@ Player::Player(platform::Backend& backend, AppConsole& console, const Options& o
       options_(options),
       profiler_(backend.clock()),
       splash_(backend.clock(), backend.window()),
-      frame_loop_(backend.clock(), backend.window(), profiler_, console, *this),
+      frame_loop_(backend.clock(), backend.window(), profiler_, console, running_game_),
       machine_(&console),
       script_host_(machine_),
       world_(console, &files_, &script_host_, &profiler_),
       project_(world_, backend.clock()),
-      pages_(world_, script_host_, project_, cookies_, *this),
+      pages_(world_, script_host_, project_, cookies_, page_host_),
       patterns_(world_, files_, program_dir + "\\Kernel\\images\\404.bmp") {
   script_host_.Attach(world_);
   storage_host_ = resource::MakeStorageHost(world_);
@@ -40,7 +40,8 @@ int Player::Run() {
   while (!quit_) {
     PumpEvents();
     if (quit_) break;
-    if (boot_.failed && backend_.IsHeadless()) break;
+    // Without a display nobody would read the boot's error and close the window.
+    if (boot_.failed && !backend_.HasDisplay()) break;
     if (splash_.TimerDue()) TickSplash();
     // Passes count from the end of the splash on, paused (F3) or not, so that a scripted run
     // can resume from a pause and always ends.
@@ -63,7 +64,7 @@ int Player::Run() {
 
     // Rather than poll the clock in a busy loop, wait for an event or for the next step to fall
     // due.
-    if (!backend_.IsHeadless()) {
+    if (backend_.HasRealTimeClock()) {
       double wait = idle_done ? 10.0 : frame_loop_.MsUntilNextStep();
       if (wait >= 1) backend_.events().Wait(static_cast<uint32_t>(std::ceil(wait)));
     }
@@ -73,7 +74,7 @@ int Player::Run() {
 
 bool Player::FrameLimitReached() {
   if (options_.frames < 0) return false;
-  if (backend_.IsHeadless()) return running_passes_ >= options_.frames;
+  if (!backend_.HasRealTimeClock()) return running_passes_ >= options_.frames;
   return backend_.clock().NowMs() - running_since_ms_ >=
          static_cast<double>(options_.frames) * FrameLoop::kStepMs;
 }
@@ -140,23 +141,11 @@ void Player::HandleWindowEvent(const platform::Event& event) {
   }
 }
 
-void Player::SetBusy(bool busy) {
-  if (busy) {
-    screen_shell_.screen().ShowBusy(true);
-  } else {
-    screen_shell_.screen().HideBusy();
-  }
-}
-
 void Player::OnConsoleWrite() {
-  FeedMusic();
+  sound_.FeedMusic();
   if (boot_.booting) PumpEvents();
-  screen_shell_.screen().ShowBusy(false);
+  screen_shell_.ShowBusy(false);
   if (splash_.timer_enabled()) TickSplash();
-}
-
-void Player::DrawScreen() {
-  screen_shell_.screen().DrawAll();
 }
 
 }  // namespace pelka::app

@@ -1,23 +1,25 @@
 #pragma once
 // The player: the process-wide state of one run and its main loop. It owns the console, the
 // profiler, the splash, the boot state and the frame loop, and reaches the platform only through
-// the back end's seams.
-#include <cstdint>
+// the back end's seams. The frame loop and the pages reach the player through adapters of their
+// own.
 #include <string>
-#include <vector>
 
+#include "app/app_console.h"
+#include "app/boot_state.h"
 #include "app/command_line.h"
-#include "app/console.h"
+#include "app/debugger_hooks.h"
 #include "app/frame_loop.h"
-#include "app/root_driver.h"
+#include "app/page_host.h"
+#include "app/running_game.h"
 #include "app/screen_shell.h"
+#include "app/sound_hooks.h"
 #include "app/splash.h"
 #include "platform/backend.h"
 #include "platform/file_system.h"
 #include "platform/pixels.h"
 #include "resource/kernel_resources.h"
 #include "resource/machine_host.h"
-#include "resource/page_shell.h"
 #include "resource/pages.h"
 #include "resource/pattern_book.h"
 #include "resource/project_manager.h"
@@ -37,23 +39,7 @@ constexpr int kExitNormal = 0;
 constexpr int kExitBootFailed = 1;
 constexpr int kExitBadCommandLine = 2;
 
-// The boot's process-wide state. Folders are inside (Windows-style) paths.
-struct BootState {
-  bool booting = false;
-  bool booted = false;
-  bool page_not_ready = false;
-  // The boot raised an error: the system never runs a game in this process.
-  bool failed = false;
-  std::string program_dir;
-  std::string page_to_open;
-  // The game's project folder: <system folder>\Usr or the folder given on the command line.
-  std::string usr_dir;
-  // The kernel's fingerprint, and the files it was computed from (the debugger's code list).
-  uint32_t kernel_id = 0;
-  std::vector<std::string> kernel_files;
-};
-
-class Player : public FrameClient, public resource::PageShell {
+class Player {
  public:
   static constexpr double kVersion = 1.08;
 
@@ -62,7 +48,7 @@ class Player : public FrameClient, public resource::PageShell {
   Player(platform::Backend& backend, AppConsole& console, const Options& options,
          std::string program_dir, std::string usr_dir = {});
   // Stops the game first: its processes hold objects of the tree's classes.
-  ~Player() override;
+  ~Player();
 
   // Runs until the window closes, the game ends the program or the frame limit is reached.
   int Run();
@@ -77,45 +63,13 @@ class Player : public FrameClient, public resource::PageShell {
   vm::Machine& machine() { return machine_; }
   const resource::KernelResources& kernel() const { return kernel_; }
   FrameLoop& frame_loop() { return frame_loop_; }
-  Splash& splash() { return splash_; }
-  platform::Backend& backend() { return backend_; }
   resource::MachineHost& script_host() { return script_host_; }
   resource::PatternBook& patterns() { return patterns_; }
   ScreenShell& screen_shell() { return screen_shell_; }
-  services::TTimeAnalyzer& profiler() { return profiler_; }
-
-  // FrameClient: what the frame loop drives.
-  bool HasRootProcess() override { return root_driver_.HasRootProcess(); }
-  void SetDoDraw(bool draw) override { root_driver_.SetDoDraw(draw); }
-  void ClearDisplayList() override { screen_shell_.screen().display_list().ClearAll(); }
-  bool RunRootProcess(int budget) override { return root_driver_.RunRootProcess(budget); }
-  void FeedMusic() override {}
-  void DrawScreen() override;
-  void ServePageSwitch() override { project_.processRequest(); }
-  int HostBlocks() override { return 0; }
-  int ProcessStacks() override { return static_cast<int>(machine_.counters().live_stacks); }
-  int ArrayCells() override { return static_cast<int>(machine_.counters().live_cells); }
-  void ShowSplashAgain() override { splash_.ShowAgain(); }
-
-  // resource::PageShell: what pages ask of the player. The sound, the sequencer timer and the
-  // debugger are not there yet.
-  void SetBusy(bool busy) override;
-  void SetPageNotReady(bool not_ready) override { boot_.page_not_ready = not_ready; }
-  void StopSound() override {}
-  void RebuildPatterns() override { patterns_.RebuildForPage(); }
-  // The screen's design mode is whether resizes keep the screen-size globals up to date.
-  void SetScreenDesignMode(bool design) override {
-    screen_shell_.screen().set_track_screen_size(design);
-  }
-  void StartSequencerTimer() override {}
-  void PageStarted() override { frame_loop_.set_error_stop(false); }
-  void RefreshDebugger() override {}
-  // Ends the run after the current pass of the main loop, as closing the window does.
-  void CloseMainWindow() override { quit_ = true; }
-
-  storage::Cookies& cookies() { return cookies_; }
   resource::TPrjManager& project() { return project_; }
   resource::TPages& pages() { return pages_; }
+  // What the pages, and System's natives, ask of the player.
+  PageHost& page_host() { return page_host_; }
 
  private:
   void PumpEvents();
@@ -142,6 +96,8 @@ class Player : public FrameClient, public resource::PageShell {
   Options options_;
   services::TTimeAnalyzer profiler_;
   Splash splash_;
+  SoundHooks sound_;
+  DebuggerHooks debugger_;
   FrameLoop frame_loop_;
   BootState boot_;
   platform::FileSystem files_;
@@ -156,7 +112,6 @@ class Player : public FrameClient, public resource::PageShell {
   storage::Cookies cookies_;
   resource::TPrjManager project_;
   resource::TPages pages_;
-  RootDriver root_driver_{machine_};
   // Keys and joystick keep their counters and calibration for the whole run, across pages.
   services::TKeyCounters key_counters_{backend_.keys()};
   services::TJoyStick joystick_{backend_.joystick()};
@@ -166,8 +121,10 @@ class Player : public FrameClient, public resource::PageShell {
                               services::RankingIdentity{[this] { return project_.fingerprint(); },
                                                         [this] { return boot_.kernel_id; }}};
   resource::PatternBook patterns_;
-  ScreenShell screen_shell_{*this};
+  ScreenShell screen_shell_{*this, backend_.window(), backend_.clock(), profiler_};
   bool quit_ = false;
+  PageHost page_host_{screen_shell_, boot_, patterns_, frame_loop_, sound_, debugger_, quit_};
+  RunningGame running_game_{machine_, screen_shell_, pages_, splash_, sound_};
   // The splash is over and the frame loop was switched on: passes count from here.
   bool started_ = false;
   long running_passes_ = 0;

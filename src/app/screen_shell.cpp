@@ -5,7 +5,35 @@
 
 namespace pelka::app {
 
-ScreenShell::ScreenShell(Player& player) : player_(player) {}
+ScreenShell::ScreenShell(Player& player, platform::Window& window, platform::Clock& clock,
+                         platform::Profiler& profiler)
+    : player_(player), window_(window), clock_(clock), profiler_(profiler) {}
+
+void ScreenShell::DrawFrame() {
+  Present(screen_.DrawAll(Settings()));
+}
+
+void ScreenShell::PrepareScreen() {
+  Present(screen_.PrepareScreen(Settings()));
+}
+
+void ScreenShell::ShowBusy(bool force) {
+  Present(screen_.ShowBusy(force));
+}
+
+graphics::FrameSettings ScreenShell::Settings() {
+  graphics::FrameSettings settings;
+  settings.profiler = &profiler_;
+  if (!Booting() && !PageNotReady()) {
+    const vm::TValueRec* colour = vm::GlobalValueRef(player_.machine(), "$bgcolor");
+    settings.background = static_cast<graphics::Colour>(colour ? vm::ToInt(*colour) : 0);
+  }
+  return settings;
+}
+
+void ScreenShell::Present(const platform::PixelView& frame) {
+  if (frame.pixels != nullptr) window_.Present(frame);
+}
 
 void ScreenShell::OnResize(bool from_window) {
   if (closing_ || (from_window && !player_.boot_state().booted)) return;
@@ -15,33 +43,12 @@ void ScreenShell::OnResize(bool from_window) {
   }
   screen_.EnsureOffscreenSize();
   // Every display method but B shows the display surface.
-  if (DesignMode() && screen_.method() != graphics::DrawingMethod::kB) screen_.DrawAll();
+  if (DesignMode() && screen_.method() != graphics::DrawingMethod::kB) DrawFrame();
 }
 
 void ScreenShell::TogglePause() {
   if (Booting() || DesignMode()) return;
   player_.frame_loop().set_check_exec(!player_.frame_loop().check_exec());
-}
-
-bool ScreenShell::SkipBackground() {
-  return Booting() || PageNotReady();
-}
-
-int32_t ScreenShell::GlobalInt(const std::string& name) {
-  const vm::TValueRec* value = vm::GlobalValueRef(player_.machine(), name);
-  return value ? vm::ToInt(*value) : 0;
-}
-
-void ScreenShell::Show(const platform::PixelView& frame) {
-  player_.backend().window().Present(frame);
-}
-
-void ScreenShell::BeginSection(int section) {
-  player_.profiler().BeginSection(section);
-}
-
-void ScreenShell::EndSection(int section) {
-  player_.profiler().EndSection(section);
 }
 
 const graphics::TPatternList& ScreenShell::Patterns() {
@@ -107,7 +114,7 @@ void ScreenShell::RunFramePass() {
 }
 
 uint32_t ScreenShell::TimeMs() {
-  return player_.backend().clock().TickCount();
+  return clock_.TickCount();
 }
 
 }  // namespace pelka::app

@@ -1,30 +1,40 @@
 #pragma once
 // The main window's screen as the player runs it: the screen and its mouse joined with the
-// running system (boot state, frame loop, script globals, patterns, the profiler and the
-// window), and the window's own handlers for resize and the F3 pause.
+// running system (boot state, frame loop, script globals, patterns and the profiler), the frames
+// it draws presented in the window, and the window's own handlers for resize and the F3 pause.
 #include <cstdint>
 #include <string>
 
 #include "app/screen_mouse.h"
 #include "graphics/screen.h"
 #include "graphics/sprite_natives.h"
+#include "platform/clock.h"
+#include "platform/profiler.h"
+#include "platform/window.h"
 
 namespace pelka::app {
 
 class Player;
 
-class ScreenShell : public graphics::ScreenHost, public graphics::SpriteStage, public MouseClient {
+class ScreenShell : public graphics::SpriteStage, public MouseClient {
  public:
   // The F3 key, the shortcut of the hidden pause and resume command.
   static constexpr int kPauseKey = 0x72;
 
-  explicit ScreenShell(Player& player);
+  ScreenShell(Player& player, platform::Window& window, platform::Clock& clock,
+              platform::Profiler& profiler);
 
   graphics::TScreen& screen() { return screen_; }
   const graphics::TScreen& screen() const { return screen_; }
   ScreenMouse& mouse() { return mouse_; }
   graphics::SpriteNativeState& sprite_state() { return sprite_state_; }
 
+  // Draws a frame and presents it.
+  void DrawFrame();
+  // The boot's preparation of the screen, presented.
+  void PrepareScreen();
+  // The busy indicator, presented when it shows.
+  void ShowBusy(bool force);
   // The resize handler. `from_window` is false when the boot calls it.
   void OnResize(bool from_window);
   // The pause and resume command: toggles the frame loop's run switch, unless the system boots
@@ -32,13 +42,6 @@ class ScreenShell : public graphics::ScreenHost, public graphics::SpriteStage, p
   void TogglePause();
   // Set when the application has begun to close: resizes are then ignored.
   void set_closing(bool closing) { closing_ = closing; }
-
-  // graphics::ScreenHost
-  bool SkipBackground() override;
-  int32_t GlobalInt(const std::string& name) override;
-  void Show(const platform::PixelView& frame) override;
-  void BeginSection(int section) override;
-  void EndSection(int section) override;
 
   // graphics::SpriteStage
   graphics::TSpriteList& DisplayList() override { return screen_.display_list(); }
@@ -61,8 +64,16 @@ class ScreenShell : public graphics::ScreenHost, public graphics::SpriteStage, p
   uint32_t TimeMs() override;
 
  private:
+  // "$bgcolor" fills the background unless the system boots or no page is runnable.
+  graphics::FrameSettings Settings();
+  // A frame the screen drew, shown in the window; an empty one is not shown.
+  void Present(const platform::PixelView& frame);
+
   Player& player_;
-  graphics::TScreen screen_{*this};
+  platform::Window& window_;
+  platform::Clock& clock_;
+  platform::Profiler& profiler_;
+  graphics::TScreen screen_;
   ScreenMouse mouse_{screen_, *this};
   graphics::SpriteNativeState sprite_state_;
   bool closing_ = false;

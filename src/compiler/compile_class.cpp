@@ -6,6 +6,7 @@
 #include "compiler/messages.h"
 #include "platform/console.h"
 #include "platform/error.h"
+#include "platform/profiler.h"
 #include "vm/rtti.h"
 
 namespace pelka::compiler {
@@ -22,18 +23,19 @@ bool TryClassFile(vm::TRTTI& type, CompileEnvironment& environment) {
 }
 
 ParsedClass Parse(const std::string& source, CompileEnvironment& environment) {
-  environment.BeginSection(kSectionParse);
-  try {
-    ParsedClass parsed = ParseClassSource(environment.Grammar(), source);
-    environment.EndSection(kSectionParse);
-    return parsed;
-  } catch (...) {
-    environment.EndSection(kSectionParse);
-    throw;
-  }
+  platform::ProfilerSpan parsing(environment.Profiler(), platform::kSectionParseClass);
+  return ParseClassSource(environment.Grammar(), source);
 }
 
 }  // namespace
+
+CompileEnvironment::CompileEnvironment() = default;
+CompileEnvironment::~CompileEnvironment() = default;
+
+grammar::TYup& CompileEnvironment::Grammar() {
+  if (!grammar_) grammar_ = MakeLanguageGrammar();
+  return *grammar_;
+}
 
 bool CompileClass(vm::TRTTI& type, const std::string& source, bool report,
                   CompileEnvironment& environment) {

@@ -1,8 +1,10 @@
 #pragma once
 // Compiling one class source into the class: its functions, members and code blocks.
+#include <memory>
 #include <string>
 
 #include "compiler/resolver.h"
+#include "platform/profiler.h"
 
 namespace pelka::grammar {
 class TYup;
@@ -16,16 +18,15 @@ class TRTTI;
 
 namespace pelka::compiler {
 
-// The profiler section that measures lexing and parsing.
-inline constexpr int kSectionParse = 10;
-
 // What a compilation needs from around it.
 class CompileEnvironment {
  public:
-  virtual ~CompileEnvironment() = default;
+  CompileEnvironment();
+  virtual ~CompileEnvironment();
 
-  // The language grammar component, built once and shared by every compilation.
-  virtual grammar::TYup& Grammar() = 0;
+  // The language grammar component, built on first use and shared by every compilation in this
+  // environment. Building it is slow: a test program may share one among its environments.
+  virtual grammar::TYup& Grammar();
   virtual platform::Console& Console() = 0;
   virtual ResourceLookup& ResourceRoot() = 0;
   // The class's resource path from below the root ("classes.lang.Object").
@@ -33,13 +34,16 @@ class CompileEnvironment {
   // A source file's path as the "Compiling " line shows it: relative to the base folder.
   virtual std::string DisplayPath(const std::string& source_file) { return source_file; }
 
-  virtual void BeginSection(int section) {}
-  virtual void EndSection(int section) {}
+  // Where lexing and parsing are measured; none by default.
+  virtual platform::Profiler* Profiler() { return nullptr; }
 
   // The class's compiled class file: true when it was loaded and the class is compiled. An
   // invalid file raises an error, after which the source is compiled.
   virtual bool LoadClassFile(vm::TRTTI& type) { return false; }
   virtual void SaveClassFile(vm::TRTTI& type) {}
+
+ private:
+  std::unique_ptr<grammar::TYup> grammar_;
 };
 
 // Compiles `source` into `type`, which the caller has reset. Syntax errors ("文法エラー:" and the

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "graphics/colour_args.h"
 #include "vm/native_call.h"
 #include "vm/value_ops.h"
 
@@ -10,16 +11,9 @@ namespace {
 
 constexpr const char* kPanelClass = "Panel";
 
+using vm::IntArg;
 using vm::NativeArg;
 using vm::TValueRec;
-
-int32_t IntArg(const TValueRec* result, int32_t i) {
-  return vm::ToInt(NativeArg(result, i));
-}
-
-Colour ColourArg(const TValueRec* result, int32_t i) {
-  return static_cast<Colour>(IntArg(result, i)) & 0xFFFFFF;
-}
 
 // The panel that argument 1 designates; none for anything but a live panel reference.
 TPanelSurface* PanelArg(vm::Machine& m, const TValueRec* result) {
@@ -71,9 +65,9 @@ vm::NativeTable PanelNatives(SpriteStage& stage, const SpriteNativeState& font) 
   vm::HostFunction draw_text = [&font](vm::Machine& m, TValueRec* result, int32_t count, int32_t) {
     if (count < 6) return;
     if (TPanelSurface* panel = PanelArg(m, result)) {
-      TTxtSprite(kNoOwner, IntArg(result, 2), IntArg(result, 3),
-                 vm::ToText(m, NativeArg(result, 4)), ColourArg(result, 5), IntArg(result, 6), 0,
-                 font.CurrentFontName, font.CurrentFontStyle)
+      TTxtSprite(kNoOwner, IntArg(result, 2), IntArg(result, 3), vm::TextArg(m, result, 4),
+                 ColourArg(result, 5), IntArg(result, 6), 0, font.CurrentFontName,
+                 font.CurrentFontStyle)
           .Draw(panel->surface());
     }
   };

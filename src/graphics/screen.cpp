@@ -5,11 +5,6 @@
 namespace pelka::graphics {
 namespace {
 
-// Profiler sections of a frame's drawing.
-constexpr int kSectionDrawList = 48;
-constexpr int kSectionPresent = 49;
-constexpr int kSectionFillBackground = 50;
-
 // A client side of any size a script asks for would make surfaces beyond what a surface may
 // hold; this keeps the off-screen surface, margin included, within the limits.
 constexpr int32_t kMaxClientSide = 4000;
@@ -18,7 +13,7 @@ constexpr Colour kWhite = 0xFFFFFF;
 
 }  // namespace
 
-TScreen::TScreen(ScreenHost& host) : host_(host), display_(kGameWidth, kGameHeight) {}
+TScreen::TScreen() : display_(kGameWidth, kGameHeight) {}
 
 Surface& TScreen::TargetSurface() {
   return method_ == DrawingMethod::kC ? display_ : offscreen_;
@@ -38,7 +33,7 @@ void TScreen::CreateOffscreen() {
   last_frame_ = {};
 }
 
-void TScreen::PrepareScreen() {
+platform::PixelView TScreen::PrepareScreen(const FrameSettings& settings) {
   if (saved_client_width_ == 0) {
     saved_client_width_ = client_width_;
     saved_client_height_ = client_height_;
@@ -46,46 +41,36 @@ void TScreen::PrepareScreen() {
     SetClientSize(saved_client_width_, saved_client_height_);
   }
   TargetSurface().FillRect(ClientRect(), kWhite);
-  DrawAll();
+  return DrawAll(settings);
 }
 
-void TScreen::DrawAll() {
+platform::PixelView TScreen::DrawAll(const FrameSettings& settings) {
   Surface& target = TargetSurface();
-  host_.BeginSection(kSectionFillBackground);
-  if (!host_.SkipBackground()) {
-    target.FillRect(ClientRect(), static_cast<Colour>(host_.GlobalInt("$bgcolor")) & 0xFFFFFF);
+  {
+    platform::ProfilerSpan fill(settings.profiler, platform::kSectionFillBackground);
+    if (settings.background) target.FillRect(ClientRect(), *settings.background & 0xFFFFFF);
   }
-  host_.EndSection(kSectionFillBackground);
-
-  host_.BeginSection(kSectionDrawList);
-  display_list_.DrawSorted(target);
-  host_.EndSection(kSectionDrawList);
-
-  host_.BeginSection(kSectionPresent);
-  switch (method_) {
-    case DrawingMethod::kA:
-      display_.Blit(0, 0, ClientRect(), offscreen_, false, false);
-      Show(ClientView(display_));
-      break;
-    case DrawingMethod::kB:
-      Show(ClientView(offscreen_));
-      break;
-    case DrawingMethod::kC:
-      Show(ClientView(display_));
-      break;
+  {
+    platform::ProfilerSpan draw(settings.profiler, platform::kSectionDrawList);
+    display_list_.DrawSorted(target);
   }
-  host_.EndSection(kSectionPresent);
+  platform::ProfilerSpan present(settings.profiler, platform::kSectionPresent);
+  // B shows the off-screen surface itself, A copies it to the display surface first, and C drew on
+  // the display surface.
+  if (method_ == DrawingMethod::kB) return Shown(ClientView(offscreen_));
+  if (method_ == DrawingMethod::kA) display_.Blit(0, 0, ClientRect(), offscreen_, false, false);
+  return Shown(ClientView(display_));
 }
 
-void TScreen::ShowBusy(bool force) {
-  if (!force && !busy_active_) return;
+platform::PixelView TScreen::ShowBusy(bool force) {
+  if (!force && !busy_active_) return {};
   busy_active_ = true;
   if (++busy_count_ > 1000) busy_count_ &= 7;
   Surface& target = TargetSurface();
   target.FillRect({client_width_ - 24, client_height_ - 16, client_width_ - 8, client_height_ - 8},
                   busy_count_ % 2 != 0 ? kBusyOn : kBusyOff);
   display_list_.DrawSorted(target);
-  Show(ClientView(target));
+  return Shown(ClientView(target));
 }
 
 void TScreen::EnsureOffscreenSize() {
@@ -104,9 +89,9 @@ platform::PixelView TScreen::ClientView(const Surface& surface) const {
           std::min(client_height_, surface.SurfaceHeight()), surface.SurfaceWidth()};
 }
 
-void TScreen::Show(const platform::PixelView& frame) {
+platform::PixelView TScreen::Shown(const platform::PixelView& frame) {
   last_frame_ = frame;
-  if (frame.pixels != nullptr) host_.Show(frame);
+  return frame;
 }
 
 }  // namespace pelka::graphics

@@ -1,15 +1,16 @@
 #pragma once
-// The game screen: the display list, the surfaces a frame is drawn on and the way a finished
-// frame reaches the window. The window's client area is the game area (560 by 384 unless a script
-// resized it); the display surface always has the client size, the off-screen surface may be
-// larger.
+// The game screen: the display list, the surfaces a frame is drawn on and the frame that the
+// selected drawing method shows, which the program around the screen presents in the window. The
+// window's client area is the game area (560 by 384 unless a script resized it); the display
+// surface always has the client size, the off-screen surface may be larger.
 #include <cstdint>
-#include <string>
+#include <optional>
 
 #include "graphics/rect.h"
 #include "graphics/sprite_list.h"
 #include "graphics/surface.h"
 #include "platform/pixels.h"
+#include "platform/profiler.h"
 
 namespace pelka::graphics {
 
@@ -18,19 +19,13 @@ namespace pelka::graphics {
 // C: sprites on the display surface itself, which is shown.
 enum class DrawingMethod { kA, kB, kC };
 
-// What the screen needs of the program around it.
-class ScreenHost {
- public:
-  virtual ~ScreenHost() = default;
-  // While the system boots or no page is runnable the background is not filled, so the white of
-  // the screen's preparation stays behind the sprites.
-  virtual bool SkipBackground() = 0;
-  // A global value ("$bgcolor") as an integer.
-  virtual int32_t GlobalInt(const std::string& name) = 0;
-  // Shows a frame in the window.
-  virtual void Show(const platform::PixelView& frame) = 0;
-  virtual void BeginSection(int section) = 0;
-  virtual void EndSection(int section) = 0;
+// What the program around the screen decides for one frame.
+struct FrameSettings {
+  // The colour the background is filled with. None while the system boots or no page is runnable:
+  // the white of the screen's preparation then stays behind the sprites.
+  std::optional<Colour> background;
+  // Times the background fill, the display list and the presentation; may be null.
+  platform::Profiler* profiler = nullptr;
 };
 
 class TScreen {
@@ -46,7 +41,7 @@ class TScreen {
   static constexpr Colour kBusyOn = 0x11FF11;
   static constexpr Colour kBusyOff = 0x001100;
 
-  explicit TScreen(ScreenHost& host);
+  TScreen();
 
   TSpriteList& display_list() { return display_list_; }
   // The surface on which sprites are drawn: the display surface for method C, otherwise the
@@ -69,13 +64,14 @@ class TScreen {
   // The off-screen surface at the window's outer size, made during the environment's preparation.
   void CreateOffscreen();
   // The first preparation remembers the client size, later ones restore it; then the target is
-  // filled white and drawn.
-  void PrepareScreen();
-  // Fills the background with "$bgcolor" (unless skipped), draws the display list in depth order
-  // and shows the frame by the selected method.
-  void DrawAll();
-  // A 16 by 8 block blinking near the bottom-right corner while a page loads.
-  void ShowBusy(bool force);
+  // filled white and drawn. Returns the frame to show.
+  platform::PixelView PrepareScreen(const FrameSettings& settings);
+  // Fills the background with the settings' colour (unless it has none), draws the display list
+  // in depth order and returns the frame that the selected method shows.
+  platform::PixelView DrawAll(const FrameSettings& settings);
+  // A 16 by 8 block blinking near the bottom-right corner while a page loads. Returns the frame
+  // to show, empty when the indicator is off.
+  platform::PixelView ShowBusy(bool force);
   void HideBusy() { busy_active_ = false; }
   bool busy_active() const { return busy_active_; }
   int32_t busy_count() const { return busy_count_; }
@@ -83,15 +79,15 @@ class TScreen {
   // never made smaller.
   void EnsureOffscreenSize();
 
-  // The frame last shown, of the client size; empty before anything was shown.
+  // The frame last drawn for showing, of the client size; empty before anything was drawn.
   platform::PixelView LastFrame() const { return last_frame_; }
 
  private:
   // The client rectangle of a surface, as the window would show it.
   platform::PixelView ClientView(const Surface& surface) const;
-  void Show(const platform::PixelView& frame);
+  // Remembers the frame as the last one and returns it.
+  platform::PixelView Shown(const platform::PixelView& frame);
 
-  ScreenHost& host_;
   TSpriteList display_list_;
   Surface offscreen_;
   Surface display_;

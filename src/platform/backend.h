@@ -28,7 +28,12 @@ class Backend {
   // Called before pass `frame` of the frame loop, counted from the start of the game as --frames
   // counts; the headless back end delivers its scripted input here.
   virtual void BeginFramePass(long frame) {}
-  virtual bool IsHeadless() const = 0;
+  // Whether a person sees the main window. One who does closes it: a window whose boot failed
+  // stays open for its error to be read, where a run without a display ends at once.
+  virtual bool HasDisplay() const = 0;
+  // Whether the clock runs by itself. A clock that only EndMainLoopPass moves is never worth
+  // waiting for, and on it a span of time is a number of passes.
+  virtual bool HasRealTimeClock() const = 0;
 };
 
 }  // namespace pelka::platform

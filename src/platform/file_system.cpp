@@ -130,10 +130,11 @@ bool WriteAll(int fd, std::string_view data) {
   return true;
 }
 
-// Opens a plain file; a FIFO or device never blocks the open and is refused.
-int OpenPlainFile(const std::string& real, int flags, const char* action, const std::string& path) {
+// Opens a plain file; a FIFO or device never blocks the open and is refused. -1 with errno set
+// when it cannot be opened.
+int OpenPlainDescriptor(const std::string& real, int flags) {
   const int fd = ::open(real.c_str(), flags | O_CLOEXEC | O_NONBLOCK, 0666);
-  if (fd < 0) Fail(action, path, errno);
+  if (fd < 0) return -1;
   struct stat info;
   int error = 0;
   if (::fstat(fd, &info) != 0) {
@@ -143,8 +144,16 @@ int OpenPlainFile(const std::string& real, int flags, const char* action, const 
   }
   if (error != 0) {
     ::close(fd);
-    Fail(action, path, error);
+    errno = error;
+    return -1;
   }
+  return fd;
+}
+
+// OpenPlainDescriptor, or FileError naming `action`.
+int OpenPlainFile(const std::string& real, int flags, const char* action, const std::string& path) {
+  const int fd = OpenPlainDescriptor(real, flags);
+  if (fd < 0) Fail(action, path, errno);
   return fd;
 }
 
@@ -284,6 +293,28 @@ void FileSystem::CreateFolder(const std::string& path) const {
     }
     if (end == std::string::npos) break;
   }
+}
+
+StreamFile FileSystem::OpenStream(const std::string& path, StreamMode mode) const {
+  // A zero byte would cut the name short on its way to the file system.
+  if (path.find('\0') != std::string::npos) return nullptr;
+  const std::string real = RealPath(path);
+  if (real.empty()) return nullptr;
+  const bool write = mode == StreamMode::kWrite;
+  const int fd = OpenPlainDescriptor(real, write ? O_WRONLY | O_CREAT | O_TRUNC : O_RDONLY);
+  if (fd < 0) return nullptr;
+  // Only the open must not block; reads and writes of a plain file wait as usual.
+  if (::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
+    ::close(fd);
+    return nullptr;
+  }
+  StreamFile file(::fdopen(fd, write ? "wb" : "rb"));
+  if (!file) {
+    ::close(fd);
+    return nullptr;
+  }
+  std::setvbuf(file.get(), nullptr, _IONBF, 0);
+  return file;
 }
 
 std::vector<std::string> FileSystem::ListFiles(const std::string& folder,

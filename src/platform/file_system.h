@@ -13,6 +13,8 @@
 // work, with a message naming the inside path and the reason.
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -31,6 +33,14 @@ class FileError : public Error {
 // The file-open error: the message raised when a file a script or the system needs cannot be
 // opened.
 std::string CannotOpenFileMessage(const std::string& path);
+
+struct StreamCloser {
+  void operator()(std::FILE* file) const { std::fclose(file); }
+};
+// A file opened as a stdio stream; closed when dropped.
+using StreamFile = std::unique_ptr<std::FILE, StreamCloser>;
+
+enum class StreamMode { kRead, kWrite };
 
 class FileSystem {
  public:
@@ -62,6 +72,12 @@ class FileSystem {
   bool DeleteFile(const std::string& path) const;
   // Creates the folder and any missing parents; an existing folder is left as it is.
   void CreateFolder(const std::string& path) const;
+
+  // The plain file opened as an unbuffered stdio stream, for a caller that keeps its own buffer:
+  // for reading an existing file, or for writing (created or emptied; its folder must exist).
+  // None, without an error, when it cannot be opened. Opening never blocks (a FIFO named like a
+  // game file must not hang the player) and anything but a plain file is refused.
+  StreamFile OpenStream(const std::string& path, StreamMode mode) const;
 
   // Names (CP932, without folder) of the plain files in `folder` whose extension is `extension`
   // ("cmml" or ".cmml", letter case ignored; "" for every file), sorted by letter-case-blind

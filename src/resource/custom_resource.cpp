@@ -3,12 +3,12 @@
 #include <algorithm>
 
 #include "platform/paths.h"
+#include "platform/profiler.h"
 #include "resource/live_handle.h"
 #include "resource/machine_host.h"
 #include "resource/resource_world.h"
 #include "resource/script_refs.h"
 #include "resource/sgml.h"
-#include "services/profiler_span.h"
 #include "vm/rtti.h"
 #include "vm/value_ops.h"
 
@@ -34,7 +34,7 @@ MachineValue* ObjectValue(MachineHost& host, HostValue* value) {
 }  // namespace
 
 vm::TValueRec MakeCMMLObject(MachineHost& host, TCustomResource& owner, TSGML& element) {
-  services::ProfilerSpan span(owner.world().profiler(), services::kSectionCustomMarkup);
+  platform::ProfilerSpan span(owner.world().profiler(), platform::kSectionCustomMarkup);
   SetTempGlobal(host, "$_tmp_cmml2", vm::HostRef(owner.ElementHandle(element)));
   host.EvalStatements("$_tmp_cmml=new CMML($_tmp_cmml2);");
   return TempGlobal(host, "$_tmp_cmml");
@@ -64,7 +64,7 @@ void TCustomResource::ConstructWithElement(MachineHost& host, const TSGML& eleme
   SetTempGlobal(host, "$_tmp_val2", vm::HostRef(Handle()));
   SetTempGlobal(host, "$_tmp_val1", vm::NullValue());
   {
-    services::ProfilerSpan span(world().profiler(), services::kSectionCustomObject);
+    platform::ProfilerSpan span(world().profiler(), platform::kSectionCustomObject);
     host.EvalStatements("$_tmp_val1=new " + element.GetTagName() + "($_tmp_val2,$_tmp_cmml);");
   }
   vm::TValueRec* made = host.GlobalRecord("$_tmp_val1");

@@ -1,7 +1,7 @@
 #include "resource/machine_host.h"
 
-#include "compiler/front_end.h"
 #include "platform/paths.h"
+#include "platform/profiler.h"
 #include "resource/class_resource.h"
 #include "resource/cpattern.h"
 #include "resource/global_value.h"
@@ -9,8 +9,6 @@
 #include "resource/resource_kinds.h"
 #include "resource/resource_list.h"
 #include "resource/resource_world.h"
-#include "services/profiler_span.h"
-#include "services/time_analyzer.h"
 #include "vm/collector.h"
 #include "vm/host_table.h"
 #include "vm/process.h"
@@ -110,10 +108,6 @@ class MachineHost::Environment : public compiler::CompileEnvironment {
   Environment(ResourceWorld& world, compiler::ResourceLookup& lookup)
       : world_(world), lookup_(lookup) {}
 
-  grammar::TYup& Grammar() override {
-    if (!grammar_) grammar_ = compiler::MakeLanguageGrammar();
-    return *grammar_;
-  }
   platform::Console& Console() override { return world_.console(); }
   compiler::ResourceLookup& ResourceRoot() override { return lookup_; }
   std::string ClassPath(const vm::TRTTI& type) override {
@@ -122,12 +116,7 @@ class MachineHost::Environment : public compiler::CompileEnvironment {
   std::string DisplayPath(const std::string& source_file) override {
     return platform::RelativePath(source_file, world_.base_folder());
   }
-  void BeginSection(int section) override {
-    if (world_.profiler()) world_.profiler()->BeginSection(section);
-  }
-  void EndSection(int section) override {
-    if (world_.profiler()) world_.profiler()->EndSection(section);
-  }
+  platform::Profiler* Profiler() override { return world_.profiler(); }
 
   // The class resource being compiled, for its path.
   TResource* compiling_ = nullptr;
@@ -135,7 +124,6 @@ class MachineHost::Environment : public compiler::CompileEnvironment {
  private:
   ResourceWorld& world_;
   compiler::ResourceLookup& lookup_;
-  std::unique_ptr<grammar::TYup> grammar_;
 };
 
 MachineHost::MachineHost(vm::Machine& machine) : machine_(machine) {}
@@ -213,8 +201,8 @@ std::optional<std::string> MachineHost::QuotedIntOrString(const HostValue& value
 
 int MachineHost::EvalStatements(const std::string& text) {
   if (!world_) return 1;
-  services::TTimeAnalyzer* profiler = world_->profiler();
-  services::ProfilerSpan whole(profiler, services::kSectionEvaluate);
+  platform::Profiler* profiler = world_->profiler();
+  platform::ProfilerSpan whole(profiler, platform::kSectionEvaluate);
   // A temporary class without source file; it takes the short name "eval" while it exists,
   // unless that is taken.
   std::unique_ptr<TResource> holder = ReadResourceText(*world_, "<class name=\"eval\" src=\"\"/>");
@@ -222,11 +210,11 @@ int MachineHost::EvalStatements(const std::string& text) {
   if (!type) return 1;
   bool failed = true;
   {
-    services::ProfilerSpan compiling(profiler, services::kSectionEvaluateCompile);
+    platform::ProfilerSpan compiling(profiler, platform::kSectionEvaluateCompile);
     failed = Compile(*type, holder.get(), text) || !type->compiled();
   }
   if (failed) return 1;
-  services::ProfilerSpan running(profiler, services::kSectionEvaluateRun);
+  platform::ProfilerSpan running(profiler, platform::kSectionEvaluateRun);
   return RunTopLevel(machine_, *type);
 }
 

@@ -13,9 +13,6 @@
 #include "vm/machine.h"
 #include "vm/owned_record.h"
 
-namespace pelka::grammar {
-class TYup;
-}
 namespace pelka::vm {
 class TRTTI;
 }

@@ -2,12 +2,11 @@
 
 #include "platform/file_system.h"
 #include "platform/paths.h"
+#include "platform/profiler.h"
 #include "resource/resource_kinds.h"
 #include "resource/resource_list.h"
 #include "resource/resource_world.h"
 #include "resource/sgml.h"
-#include "services/profiler_span.h"
-#include "services/time_analyzer.h"
 
 namespace pelka::resource {
 
@@ -60,7 +59,7 @@ TResource* Mount(ResourceWorld& world, const std::string& file, const std::strin
   const std::string text = MountTagText(world, file, split.last, kind);
   std::unique_ptr<TResource> resource;
   {
-    services::ProfilerSpan section(world.profiler(), services::kSectionMountFile);
+    platform::ProfilerSpan section(world.profiler(), platform::kSectionMountFile);
     resource = ReadResourceText(world, text);
   }
   if (!resource) return nullptr;

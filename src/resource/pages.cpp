@@ -1,7 +1,10 @@
 #include "resource/pages.h"
 
+#include <utility>
+
 #include "platform/file_system.h"
 #include "platform/paths.h"
+#include "platform/profiler.h"
 #include "resource/class_resource.h"
 #include "resource/machine_host.h"
 #include "resource/mount.h"
@@ -10,8 +13,6 @@
 #include "resource/resource_list.h"
 #include "resource/resource_world.h"
 #include "resource/text_util.h"
-#include "services/profiler_span.h"
-#include "services/time_analyzer.h"
 #include "storage/cookies.h"
 #include "vm/collector.h"
 #include "vm/process.h"
@@ -61,7 +62,7 @@ TPages::~TPages() {
 }
 
 bool TPages::loadPage(const std::string& path) {
-  services::ProfilerSpan whole(world_.profiler(), services::kSectionLoadPage);
+  platform::ProfilerSpan whole(world_.profiler(), platform::kSectionLoadPage);
   shell_.SetBusy(true);
   platform::FileSystem* files = world_.files();
   const std::string page = platform::ResolvePath(path, world_.base_folder());
@@ -90,11 +91,11 @@ bool TPages::loadPage(const std::string& path) {
 
   if (TResourceList* classes = project_.getClassList()) {
     MergeClasses(*classes);
-    services::ProfilerSpan init(world_.profiler(), services::kSectionInitPageClasses);
+    platform::ProfilerSpan init(world_.profiler(), platform::kSectionInitPageClasses);
     classes_ready_ = classes->Init();
   }
   {
-    services::ProfilerSpan patterns(world_.profiler(), services::kSectionRebuildPatterns);
+    platform::ProfilerSpan patterns(world_.profiler(), platform::kSectionRebuildPatterns);
     shell_.RebuildPatterns();
   }
   host_.DeclareGlobal("$screenWidth", true);
@@ -107,10 +108,10 @@ bool TPages::loadPage(const std::string& path) {
 void TPages::MountPage(const std::string& path) {
   AliasesOff aliases(world_);
   {
-    services::ProfilerSpan release(world_.profiler(), services::kSectionReleasePage);
+    platform::ProfilerSpan release(world_.profiler(), platform::kSectionReleasePage);
     Unmount(world_, kUsr);
   }
-  services::ProfilerSpan mount(world_.profiler(), services::kSectionMountPage);
+  platform::ProfilerSpan mount(world_.profiler(), platform::kSectionMountPage);
   Mount(world_, path, kUsr, MountKind::kLink);
 }
 
@@ -194,9 +195,21 @@ void TPages::stopGame() {
 }
 
 void TPages::resetWorld() {
-  services::ProfilerSpan reset(world_.profiler(), services::kSectionResetTree);
+  platform::ProfilerSpan reset(world_.profiler(), platform::kSectionResetTree);
   stopGame();
   if (world_.root()) world_.root()->ClearRefs();
+}
+
+void TPages::RequestOpen(const std::string& page, bool design) {
+  requested_page_ = page;
+  requested_design_ = design;
+}
+
+void TPages::ServeRequest() {
+  if (requested_page_.empty()) return;
+  const std::string page = std::move(requested_page_);
+  requested_page_.clear();
+  OpenRequested(page, requested_design_);
 }
 
 void TPages::OpenRequested(const std::string& page, bool design) {

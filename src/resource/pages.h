@@ -2,7 +2,8 @@
 // Pages. A page (*.cmml) is a resource file whose top list holds the page's character patterns,
 // classes, generators and global values. Loading one mounts it at "usr", merges its classes into
 // the project's class list and compiles them; running it starts the kernel's Boot class as the
-// root process, with "execute", or with "design" for the editor's view.
+// root process, with "execute", or with "design" for the editor's view. A page that a script asks
+// for waits here until the frame loop serves the request.
 #include <exception>
 #include <string>
 #include <vector>
@@ -61,9 +62,17 @@ class TPages : public PageOpener {
   // loaded and run. Errors are shown; the player goes on without a game.
   void openPageFile(const std::string& path);
 
-  // PageOpener.
+  // PageOpener. A requested page waits for ServeRequest; a later request replaces it.
   void ResetWorld() override { resetWorld(); }
-  void OpenRequested(const std::string& page, bool design) override;
+  void RequestOpen(const std::string& page, bool design) override;
+  // Opens the requested page, if any: the frame loop serves the request at the end of the call
+  // in which a script made it. The request is cleared first, so a page that fails to open is not
+  // retried on every frame.
+  void ServeRequest();
+  // Opens a page at once: loaded and designed, or run.
+  void OpenRequested(const std::string& page, bool design);
+  const std::string& requested_page() const { return requested_page_; }
+  bool requested_design() const { return requested_design_; }
 
   bool classes_ready() const { return classes_ready_; }
   // The page being shown.
@@ -86,6 +95,8 @@ class TPages : public PageOpener {
   PageShell& shell_;
   std::string page_path_;
   bool classes_ready_ = false;
+  std::string requested_page_;
+  bool requested_design_ = false;
 };
 
 }  // namespace pelka::resource

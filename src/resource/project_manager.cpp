@@ -191,18 +191,6 @@ TResourceList* TPrjManager::getClassList() {
   return list;
 }
 
-void TPrjManager::requestOpen(const std::string& page_file, bool design) {
-  requested_page_ = page_file;
-  requested_design_ = design;
-}
-
-void TPrjManager::processRequest() {
-  if (requested_page_.empty()) return;
-  const std::string page = std::move(requested_page_);
-  requested_page_.clear();
-  if (opener_) opener_->OpenRequested(page, requested_design_);
-}
-
 uint32_t TPrjManager::computeFingerprint(TResource& resource) {
   return SubtreeFingerprint(world_, resource);
 }

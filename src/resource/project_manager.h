@@ -2,8 +2,8 @@
 // The project manager. A game is a project: a folder with the project file default.pelkaprj and
 // its pages (*.cmml). The manager keeps the open project mounted at "project", with its pages at
 // "project.pages", its parameters at "project.params" and the classes its pages contributed at
-// "project.classes"; it stamps the project with the player's version, takes the scripts'
-// requests to open another page, keeps the recent pages and computes the project's fingerprint.
+// "project.classes"; it stamps the project with the player's version, keeps the recent pages and
+// computes the project's fingerprint.
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -27,8 +27,9 @@ class PageOpener {
   virtual ~PageOpener() = default;
   // Stops the running game and makes the tree forget what the script side holds.
   virtual void ResetWorld() = 0;
-  // Opens a page that a script asked for: loaded and designed, or run.
-  virtual void OpenRequested(const std::string& page, bool design) = 0;
+  // A script asks for a page, to be opened at the end of the current frame-loop call: loaded and
+  // designed, or run.
+  virtual void RequestOpen(const std::string& page, bool design) = 0;
 };
 
 inline constexpr const char* kProjectFileName = "default.pelkaprj";
@@ -45,6 +46,8 @@ class TPrjManager {
   TPrjManager(const TPrjManager&) = delete;
   TPrjManager& operator=(const TPrjManager&) = delete;
 
+  // The pages; a script's request for another page goes to them.
+  PageOpener* opener() const { return opener_; }
   void set_opener(PageOpener* opener) { opener_ = opener; }
 
   // Opens the project file `file` (taken in the process's current folder) when it exists: the
@@ -81,12 +84,6 @@ class TPrjManager {
   // there is no project to hold it.
   TResourceList* getClassList();
 
-  // A page that a script asked to open at the end of the current frame-loop call.
-  void requestOpen(const std::string& page_file, bool design);
-  // Serves the request, if any, through the opener. The request is cleared first, so a page that
-  // fails to open is not retried on every frame.
-  void processRequest();
-
   // Every loaded page enters the recent pages.
   void addRecentPage(const std::string& path) { recent_.addRecentPage(path); }
   RecentPages& recent_pages() { return recent_; }
@@ -96,8 +93,6 @@ class TPrjManager {
 
   const std::string& project_file() const { return project_file_; }
   const std::string& current_page_name() const { return current_page_name_; }
-  const std::string& requested_page() const { return requested_page_; }
-  bool requested_design() const { return requested_design_; }
   uint32_t fingerprint() const { return fingerprint_; }
   // The debugger's file list: "$$$project files" and the files the fingerprint visited.
   const std::vector<std::string>& project_files() const { return project_files_; }
@@ -117,8 +112,6 @@ class TPrjManager {
   PageOpener* opener_ = nullptr;
   std::string project_file_;
   std::string current_page_name_;
-  std::string requested_page_;
-  bool requested_design_ = false;
   uint32_t fingerprint_ = 0;
   std::vector<std::string> project_files_;
   bool just_opened_ = false;

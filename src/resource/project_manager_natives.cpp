@@ -14,7 +14,8 @@ vm::NativeTable ProjectManagerNatives(TPrjManager& manager) {
   vm::HostFunction open = [&manager](vm::Machine& m, vm::TValueRec* result, int32_t count,
                                      int32_t) {
     if (count < 1) return;
-    manager.requestOpen(vm::ToText(m, vm::NativeArg(result, 1)), manager.design_mode());
+    if (PageOpener* pages = manager.opener())
+      pages->RequestOpen(vm::ToText(m, vm::NativeArg(result, 1)), manager.design_mode());
   };
   vm::HostFunction current_page_name = [&manager](vm::Machine& m, vm::TValueRec* result, int32_t,
                                                   int32_t) {

@@ -5,7 +5,7 @@
 namespace pelka::resource {
 
 ResourceWorld::ResourceWorld(platform::Console& console, platform::FileSystem* files,
-                             ScriptHost* host, services::TTimeAnalyzer* profiler)
+                             ScriptHost* host, platform::Profiler* profiler)
     : console_(console),
       files_(files),
       host_(host),

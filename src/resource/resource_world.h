@@ -8,15 +8,13 @@
 #include <vector>
 
 #include "platform/console.h"
+#include "platform/profiler.h"
 #include "resource/alias.h"
 #include "resource/resource.h"
 #include "resource/tag_reader.h"
 
 namespace pelka::platform {
 class FileSystem;
-}
-namespace pelka::services {
-class TTimeAnalyzer;
 }
 
 namespace pelka::resource {
@@ -34,7 +32,7 @@ class ResourceWorld {
   // `files` reads and writes resource files; `host` is the script machine. Without a machine the
   // resources hold no script values and initialising anything that needs scripts fails.
   ResourceWorld(platform::Console& console, platform::FileSystem* files, ScriptHost* host,
-                services::TTimeAnalyzer* profiler = nullptr);
+                platform::Profiler* profiler = nullptr);
   // Destroys the tree while the world's services still exist.
   ~ResourceWorld();
   ResourceWorld(const ResourceWorld&) = delete;
@@ -59,7 +57,7 @@ class ResourceWorld {
   platform::Console& console() const { return console_; }
   platform::FileSystem* files() const { return files_; }
   ScriptHost* host() const { return host_; }
-  services::TTimeAnalyzer* profiler() const { return profiler_; }
+  platform::Profiler* profiler() const { return profiler_; }
   TagReader& reader() { return reader_; }
 
   // The character patterns that cpattern resources fill; none in a world without a screen.
@@ -87,7 +85,7 @@ class ResourceWorld {
   platform::Console& console_;
   platform::FileSystem* files_;
   ScriptHost* host_;
-  services::TTimeAnalyzer* profiler_;
+  platform::Profiler* profiler_;
   TagReader reader_;
   TAlias aliases_;
   bool alias_switch_ = true;

@@ -3,8 +3,8 @@
 #include <optional>
 #include <string>
 
+#include "platform/profiler.h"
 #include "resource/messages.h"
-#include "services/time_analyzer.h"
 
 namespace pelka::resource {
 
@@ -58,20 +58,20 @@ void ReadAttributes(TSGML& element, std::string_view tag, size_t from) {
 // Keeps the nesting depth and the profiler section right on every way out, errors included.
 class DepthGuard {
  public:
-  DepthGuard(int& depth, services::TTimeAnalyzer* profiler) : depth_(depth), profiler_(profiler) {
-    if (depth_ == 0 && profiler_) profiler_->BeginSection(services::kSectionReadTag);
+  DepthGuard(int& depth, platform::Profiler* profiler) : depth_(depth), profiler_(profiler) {
+    if (depth_ == 0 && profiler_) profiler_->BeginSection(platform::kSectionReadTag);
     ++depth_;
   }
   ~DepthGuard() {
     --depth_;
-    if (depth_ == 0 && profiler_) profiler_->EndSection(services::kSectionReadTag);
+    if (depth_ == 0 && profiler_) profiler_->EndSection(platform::kSectionReadTag);
   }
   DepthGuard(const DepthGuard&) = delete;
   DepthGuard& operator=(const DepthGuard&) = delete;
 
  private:
   int& depth_;
-  services::TTimeAnalyzer* profiler_;
+  platform::Profiler* profiler_;
 };
 
 }  // namespace

@@ -9,11 +9,8 @@
 
 #include "platform/console.h"
 #include "platform/error.h"
+#include "platform/profiler.h"
 #include "resource/sgml.h"
-
-namespace pelka::services {
-class TTimeAnalyzer;
-}
 
 namespace pelka::resource {
 
@@ -31,7 +28,7 @@ class TagReader {
 
   // `console` receives the "invalid Tag : " message; `profiler`, when given, measures the outermost
   // read as its section 64.
-  explicit TagReader(platform::Console& console, services::TTimeAnalyzer* profiler = nullptr)
+  explicit TagReader(platform::Console& console, platform::Profiler* profiler = nullptr)
       : console_(console), profiler_(profiler) {}
 
   // Reads one element starting at `position` and leaves `position` just after its end.
@@ -43,7 +40,7 @@ class TagReader {
   void ReadContent(TSGML& element, std::string_view text, size_t& position);
 
   platform::Console& console_;
-  services::TTimeAnalyzer* profiler_;
+  platform::Profiler* profiler_;
   int depth_ = 0;
 };
 

@@ -8,10 +8,6 @@ namespace {
 
 constexpr const char* kRankingClass = "Ranking";
 
-std::string TextArg(vm::Machine& m, const vm::TValueRec* result, int32_t i) {
-  return vm::ToText(m, vm::NativeArg(result, i));
-}
-
 }  // namespace
 
 vm::NativeTable RankingNatives(TRanking& ranking) {
@@ -19,12 +15,12 @@ vm::NativeTable RankingNatives(TRanking& ranking) {
       {kRankingClass, "_n_openBrowser",
        [&ranking](vm::Machine& m, vm::TValueRec* result, int32_t count, int32_t) {
          if (count < 2) return;
-         ranking.OpenBrowser(TextArg(m, result, 2));
+         ranking.OpenBrowser(vm::TextArg(m, result, 2));
        }},
       {kRankingClass, "_n_setParam",
        [&ranking](vm::Machine& m, vm::TValueRec* result, int32_t count, int32_t) {
          if (count < 3) return;
-         ranking.SetParam(TextArg(m, result, 2), TextArg(m, result, 3));
+         ranking.SetParam(vm::TextArg(m, result, 2), vm::TextArg(m, result, 3));
        }},
       {kRankingClass, "_n_clearParam",
        [&ranking](vm::Machine&, vm::TValueRec*, int32_t count, int32_t) {

@@ -36,7 +36,7 @@ void TTimeAnalyzer::EndSection(int n) {
 void TTimeAnalyzer::ResetSections() {
   for (Section& s : sections_)
     s = Section{};
-  BeginSection(kSectionWhole);
+  BeginSection(platform::kSectionWhole);
 }
 
 double TTimeAnalyzer::Value(int n, int column) const {
@@ -50,7 +50,7 @@ double TTimeAnalyzer::Value(int n, int column) const {
     case kTotalMs:
       return s.total_ms;
     case kPercent: {
-      int32_t whole = sections_[kSectionWhole].total_ms;
+      int32_t whole = sections_[platform::kSectionWhole].total_ms;
       return whole < 1 ? 0 : static_cast<double>(s.total_ms) * 100 / whole;
     }
     case kAverageMs:

@@ -1,40 +1,16 @@
 #pragma once
-// The section profiler. Code brackets interesting work with BeginSection and EndSection on a
-// numbered section; the profiler counts passes and adds up milliseconds per section. Only the
-// outermost begin and end of a section count, so re-entrant code is measured once per pass.
+// The section profiler: it counts passes and adds up milliseconds per numbered section (the numbers
+// are in platform/profiler.h). Only the outermost begin and end of a section count, so re-entrant
+// code is measured once per pass.
 #include <array>
 #include <cstdint>
 
 #include "platform/clock.h"
+#include "platform/profiler.h"
 
 namespace pelka::services {
 
-// Section numbers of the system's own measurements.
-enum ProfilerSection : int {
-  kSectionWhole = 0,
-  kSectionResetTree = 1,
-  kSectionCompileClass = 10,
-  kSectionFramePass = 45,
-  kSectionFrameDraw = 46,
-  kSectionFrameStep = 47,
-  kSectionDrawList = 48,
-  kSectionPresent = 49,
-  kSectionFillBackground = 50,
-  kSectionReleasePage = 60,
-  kSectionMountPage = 61,
-  kSectionInitPageClasses = 62,
-  kSectionRebuildPatterns = 63,
-  kSectionReadTag = 64,
-  kSectionLoadPage = 65,
-  kSectionMountFile = 66,
-  kSectionCustomObject = 67,
-  kSectionCustomMarkup = 69,
-  kSectionEvaluate = 70,
-  kSectionEvaluateCompile = 71,
-  kSectionEvaluateRun = 72,
-};
-
-class TTimeAnalyzer {
+class TTimeAnalyzer : public platform::Profiler {
  public:
   static constexpr int kSections = 256;
 
@@ -43,11 +19,11 @@ class TTimeAnalyzer {
 
   explicit TTimeAnalyzer(platform::Clock& clock);
 
-  void BeginSection(int n);
-  void EndSection(int n);
+  void BeginSection(int n) override;
+  void EndSection(int n) override;
   void ResetSections();
   // Ends the whole-measurement section, as the results window does when it opens.
-  void EndMeasurement() { EndSection(kSectionWhole); }
+  void EndMeasurement() { EndSection(platform::kSectionWhole); }
   double Value(int n, int column) const;
 
   // The order in which the results list sections: by number, or largest first by a column.

@@ -6,14 +6,10 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <string>
 
+#include "platform/file_system.h"
 #include "vm/host_table.h"
-
-namespace pelka::platform {
-class FileSystem;
-}
 
 namespace pelka::storage {
 
@@ -21,8 +17,6 @@ class TBufferedStream : public vm::HostObject {
  public:
   static constexpr size_t kBufferSize = 4096;
 
-  // Closes the file.
-  ~TBufferedStream() override;
   TBufferedStream(const TBufferedStream&) = delete;
   TBufferedStream& operator=(const TBufferedStream&) = delete;
 
@@ -32,9 +26,9 @@ class TBufferedStream : public vm::HostObject {
   const std::string& path() const { return path_; }
 
  protected:
-  TBufferedStream(std::FILE* file, std::string path);
+  TBufferedStream(platform::StreamFile file, std::string path);
 
-  std::FILE* file_;
+  platform::StreamFile file_;
   std::string path_;
   std::array<uint8_t, kBufferSize> buffer_{};
   // Bytes in the buffer: waiting to be written, or read from the file by the last fill.

@@ -19,6 +19,21 @@ inline const TValueRec& NativeArg(const TValueRec* result, int32_t i) {
   return result[-i];
 }
 
+// Argument i read as ToInt reads any value; the caller has checked that the call passed it.
+inline int32_t IntArg(const TValueRec* result, int32_t i) {
+  return ToInt(NativeArg(result, i));
+}
+// An argument a script may leave out: `fallback` when the call passed fewer than i arguments,
+// else as IntArg.
+inline int32_t OptionalIntArg(const TValueRec* result, int32_t count, int32_t i,
+                              int32_t fallback = 0) {
+  return i <= count ? IntArg(result, i) : fallback;
+}
+// Argument i read as ToText reads any value; the caller has checked that the call passed it.
+inline std::string TextArg(Machine& machine, const TValueRec* result, int32_t i) {
+  return ToText(machine, NativeArg(result, i));
+}
+
 // The live host object of kind T that argument i designates; none for any other value: scripts
 // can pass a forged or stale handle, an object of another kind, or a number.
 template <class T>

@@ -1,7 +1,5 @@
 #include "vm/value_arena.h"
 
-#include <sys/mman.h>
-
 #include <cstring>
 
 #include "platform/error.h"
@@ -23,15 +21,8 @@ int SmallClass(size_t block) {
 
 }  // namespace
 
-ValueArena::ValueArena() {
-  void* address = mmap(nullptr, kReservation, PROT_READ | PROT_WRITE,
-                       MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
-  if (address == MAP_FAILED) throw platform::Error(kMsgArenaExhausted);
-  base_ = static_cast<std::byte*>(address);
-}
-
-ValueArena::~ValueArena() {
-  munmap(base_, kReservation);
+ValueArena::ValueArena() : memory_(kReservation) {
+  if (!memory_.base()) throw platform::Error(kMsgArenaExhausted);
 }
 
 size_t ValueArena::BlockSize(size_t bytes) {
@@ -58,7 +49,7 @@ uint32_t ValueArena::Allocate(size_t bytes) {
     offset = free_list->back();
     free_list->pop_back();
     // Freed large blocks gave their pages back and read as zeros again.
-    if (block <= kSmallLimit) std::memset(base_ + offset, 0, block);
+    if (block <= kSmallLimit) std::memset(base() + offset, 0, block);
   } else {
     // Large blocks start on a page so that a freed one can give its pages back.
     size_t start = block > kSmallLimit ? (top_ + kPage - 1) / kPage * kPage : top_;
@@ -77,7 +68,7 @@ void ValueArena::Free(uint32_t offset, size_t bytes) {
   if (block <= kSmallLimit) {
     small_free_[SmallClass(block)].push_back(offset);
   } else {
-    madvise(base_ + offset, block, MADV_DONTNEED);
+    memory_.Discard(base() + offset, block);
     large_free_[block].push_back(offset);
   }
   --live_blocks_;

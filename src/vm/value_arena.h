@@ -9,6 +9,8 @@
 #include <map>
 #include <vector>
 
+#include "platform/reserved_memory.h"
+
 namespace pelka::vm {
 
 // What can be handed out. Offsets stay below 2^31, so identifiers read as positive integers.
@@ -25,11 +27,10 @@ inline constexpr uint32_t kArenaFirstOffset = 64;
 class ValueArena {
  public:
   ValueArena();
-  ~ValueArena();
   ValueArena(const ValueArena&) = delete;
   ValueArena& operator=(const ValueArena&) = delete;
 
-  std::byte* base() const { return base_; }
+  std::byte* base() const { return memory_.base(); }
   // A zero-filled block of at least `bytes` bytes, aligned to 8; raises when the arena is full.
   uint32_t Allocate(size_t bytes);
   // Returns a block from Allocate with the same `bytes`.
@@ -44,7 +45,7 @@ class ValueArena {
   static size_t BlockSize(size_t bytes);
 
  private:
-  std::byte* base_ = nullptr;
+  platform::ReservedMemory memory_;
   uint32_t top_ = kArenaFirstOffset;
   int64_t live_blocks_ = 0;
   std::vector<uint32_t> small_free_[10];  // 8, 16, ..., 4096 bytes

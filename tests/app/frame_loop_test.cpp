@@ -11,6 +11,7 @@
 #include "platform/cp932.h"
 #include "platform/error.h"
 #include "platform/headless/headless_backend.h"
+#include "services/time_analyzer.h"
 #include "test_clock.h"
 
 namespace pelka::app {

@@ -1,7 +1,13 @@
-// The games in tests/games, each run by the built player as a user would (with the scripted input
-// kept beside it, if any): the console lines the game writes after the boot's "Ready" must be the
-// lines kept beside it in expected.log. Each game runs in a copy of its folder, since running a
-// game writes files (its project stamp, pages it creates).
+// Games run end to end by the built player as a user would, each once, headless, with the files
+// kept for it: the games in tests/games keep theirs beside them, and each bundled example
+// examples/NAME that has a folder tests/examples/NAME keeps them there. The kept files are
+//   frames         how many passes of the frame loop the run takes (else 60)
+//   input          the run's scripted input
+//   expected.log   the console lines the game writes after the boot's "Ready"
+//   expected.png   the last frame drawn, pixel for pixel
+// and each expected file is checked against the run. Another kind of expected file (the audio,
+// say) is one more entry of kChecks. A game runs in a copy of its folder, since running a game
+// writes files (its project stamp, pages it creates).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -15,58 +21,110 @@ namespace pelka::app {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::ExpectSamePicture;
 using testing::GameLines;
 using testing::ReadFile;
 using testing::RunPlayer;
 
-constexpr int kFrames = 60;
+constexpr int kDefaultFrames = 60;
 
-// The player's log for the game in `folder`, and its exit status. A file named "input" in the
-// folder is the run's scripted input.
-int RunGame(const fs::path& folder, std::string& log) {
-  std::string arguments = "--headless --frames " + std::to_string(kFrames) + " --log - ";
-  if (fs::exists(folder / "input")) arguments += "--input '" + (folder / "input").string() + "' ";
-  return RunPlayer(arguments + "'" + folder.string() + "'", log);
-}
+// A game and where its kept files are.
+struct KeptGame {
+  std::string name;
+  fs::path game;
+  fs::path kept;
+};
 
-class GamesTest : public ::testing::TestWithParam<std::string> {};
-
-TEST_P(GamesTest, PrintsTheExpectedLines) {
-  const fs::path source = fs::path(PELKA_SOURCE_DIR) / "tests" / "games" / GetParam();
-  const fs::path folder = fs::path(::testing::TempDir()) / ("game_" + GetParam());
-  fs::remove_all(folder);
-  fs::copy(source, folder, fs::copy_options::recursive);
+// One run of a game, as the checks see it.
+struct GameRun {
+  fs::path folder;  // the copy the game ran in
+  fs::path shot;    // where the last frame goes
   std::string log;
-  ASSERT_EQ(RunGame(folder, log), 0) << log;
-  EXPECT_EQ(GameLines(log, folder), ReadFile(source / "expected.log")) << log;
-}
+};
 
-std::vector<std::string> Games() {
-  std::vector<std::string> names;
-  for (const fs::directory_entry& entry :
-       fs::directory_iterator(fs::path(PELKA_SOURCE_DIR) / "tests" / "games")) {
-    if (fs::exists(entry.path() / "expected.log")) names.push_back(entry.path().filename());
+// What an expected file asks of the run, and how the run is checked against it.
+struct Check {
+  const char* expected;  // the kept file's name
+  // The player's options that make the run write what is checked.
+  std::string (*options)(const GameRun& run);
+  void (*compare)(const GameRun& run, const fs::path& expected);
+};
+
+const Check kChecks[] = {
+    {"expected.log", [](const GameRun&) { return std::string(); },
+     [](const GameRun& run, const fs::path& expected) {
+       EXPECT_EQ(GameLines(run.log, run.folder), ReadFile(expected)) << run.log;
+     }},
+    {"expected.png", [](const GameRun& run) { return "--screenshot '" + run.shot.string() + "' "; },
+     [](const GameRun& run, const fs::path& expected) { ExpectSamePicture(run.shot, expected); }},
+};
+
+// Runs the game in a fresh copy named `copy` below the temporary folder, as its kept files say;
+// the player's exit status.
+int RunGame(const fs::path& game, const fs::path& kept, const std::string& copy, GameRun& run) {
+  run.folder = fs::path(::testing::TempDir()) / copy;
+  run.shot = fs::path(::testing::TempDir()) / (copy + ".png");
+  fs::remove_all(run.folder);
+  fs::remove(run.shot);
+  fs::copy(game, run.folder, fs::copy_options::recursive);
+  const int frames =
+      fs::exists(kept / "frames") ? std::stoi(ReadFile(kept / "frames")) : kDefaultFrames;
+  std::string arguments = "--headless --frames " + std::to_string(frames) + " --log - ";
+  if (fs::exists(kept / "input")) arguments += "--input '" + (kept / "input").string() + "' ";
+  for (const Check& check : kChecks) {
+    if (fs::exists(kept / check.expected)) arguments += check.options(run);
   }
-  std::sort(names.begin(), names.end());
-  return names;
+  return RunPlayer(arguments + "'" + run.folder.string() + "'", run.log);
 }
 
-INSTANTIATE_TEST_SUITE_P(Games, GamesTest, ::testing::ValuesIn(Games()),
-                         [](const ::testing::TestParamInfo<std::string>& info) {
-                           return info.param;
-                         });
+class GamesTest : public ::testing::TestWithParam<KeptGame> {};
 
-// The bundled example: a few lines over some frames, and a normal end.
+TEST_P(GamesTest, RunsAsItsExpectedFilesSay) {
+  const KeptGame& game = GetParam();
+  GameRun run;
+  ASSERT_EQ(RunGame(game.game, game.kept, "game_" + game.name, run), 0) << run.log;
+  for (const Check& check : kChecks) {
+    if (!fs::exists(game.kept / check.expected)) continue;
+    SCOPED_TRACE(check.expected);
+    check.compare(run, game.kept / check.expected);
+  }
+}
+
+// The folders below tests/`kept_in` that keep an expected file, each for the game of its name in
+// `games_in` (a folder of the source tree).
+std::vector<KeptGame> KeptGames(const std::string& kept_in, const std::string& games_in) {
+  const fs::path source = PELKA_SOURCE_DIR;
+  std::vector<KeptGame> games;
+  for (const fs::directory_entry& entry : fs::directory_iterator(source / "tests" / kept_in)) {
+    const bool checked = std::any_of(std::begin(kChecks), std::end(kChecks), [&](const Check& c) {
+      return fs::exists(entry.path() / c.expected);
+    });
+    const std::string name = entry.path().filename();
+    if (checked) games.push_back({name, source / games_in / name, entry.path()});
+  }
+  std::sort(games.begin(), games.end(),
+            [](const KeptGame& a, const KeptGame& b) { return a.name < b.name; });
+  return games;
+}
+
+std::string GameName(const ::testing::TestParamInfo<KeptGame>& info) {
+  return info.param.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Games, GamesTest, ::testing::ValuesIn(KeptGames("games", "tests/games")),
+                         GameName);
+INSTANTIATE_TEST_SUITE_P(Examples, GamesTest,
+                         ::testing::ValuesIn(KeptGames("examples", "examples")), GameName);
+
+// The bundled example that keeps no files: a few lines over some frames, and a normal end.
 TEST(HelloExampleTest, PrintsItsLinesAndEnds) {
-  const fs::path folder = fs::path(::testing::TempDir()) / "example_hello";
-  fs::remove_all(folder);
-  fs::copy(fs::path(PELKA_SOURCE_DIR) / "examples" / "hello", folder, fs::copy_options::recursive);
-  std::string log;
-  ASSERT_EQ(RunGame(folder, log), 0) << log;
-  const std::string lines = GameLines(log, folder);
+  const fs::path hello = fs::path(PELKA_SOURCE_DIR) / "examples" / "hello";
+  GameRun run;
+  ASSERT_EQ(RunGame(hello, hello, "example_hello", run), 0) << run.log;
+  const std::string lines = GameLines(run.log, run.folder);
   for (const char* said : {"Hello, world! (1)\n", "Hello, world! (3)\n", "Bye.\n"})
-    EXPECT_NE(lines.find(said), std::string::npos) << said << "\n" << log;
-  EXPECT_EQ(lines.find("[message box]"), std::string::npos) << log;
+    EXPECT_NE(lines.find(said), std::string::npos) << said << "\n" << run.log;
+  EXPECT_EQ(lines.find("[message box]"), std::string::npos) << run.log;
 }
 
 }  // namespace

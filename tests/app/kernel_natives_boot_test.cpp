@@ -56,7 +56,7 @@ TEST_F(KernelNativesBootTest, EveryCoreNativeIsBoundWithoutAMessageBox) {
       resource::CMMLNatives(world),
       resource::CustomResourceNatives(world),
       resource::BuiltInResourceNatives(world),
-      resource::SystemNatives(*player),
+      resource::SystemNatives(player->page_host()),
       resource::GenerateNatives(world),
   };
   size_t count = 0;

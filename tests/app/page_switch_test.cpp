@@ -3,17 +3,18 @@
 // itself on every frame keeps the loop going without piling anything up.
 #include <gtest/gtest.h>
 
-#include "app/console.h"
+#include "app/app_console.h"
 #include "app/frame_loop.h"
 #include "app/root_driver.h"
-#include "resource/page_world.h"
+#include "resource/world_fixture.h"
+#include "services/time_analyzer.h"
 #include "test_clock.h"
 
 namespace pelka::app {
 namespace {
 
 // The frame loop's client over a page world: the real root driver, and page requests served
-// by the project manager.
+// by the pages.
 class PageClient : public FrameClient {
  public:
   explicit PageClient(resource::testing::PageWorld& world)
@@ -25,8 +26,8 @@ class PageClient : public FrameClient {
   void FeedMusic() override {}
   void DrawScreen() override { events.push_back("draw"); }
   void ServePageSwitch() override {
-    if (!world_.project.requested_page().empty()) events.push_back("switch");
-    world_.project.processRequest();
+    if (!world_.pages.requested_page().empty()) events.push_back("switch");
+    world_.pages.ServeRequest();
   }
   int HostBlocks() override { return 0; }
   int ProcessStacks() override { return 0; }
@@ -73,7 +74,7 @@ TEST_F(PageSwitchTest, OpenInRunModeIsServedAtTheEndOfTheCall) {
   EXPECT_EQ(Global("$runs"), 1);
   EXPECT_EQ(Global("$steps"), 3);
   EXPECT_EQ(Shown(), Game("b.cmml"));
-  EXPECT_EQ(project.requested_page(), "");
+  EXPECT_EQ(pages.requested_page(), "");
 
   CallAfter(17);
   EXPECT_EQ(Global("$runs"), 2);

@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <string>
 
-#include "app/console.h"
+#include "app/app_console.h"
 #include "app/frame_loop.h"
 #include "app/root_driver.h"
 #include "platform/file_system.h"
@@ -15,6 +15,7 @@
 #include "resource/resource_kinds.h"
 #include "resource/resource_list.h"
 #include "resource/resource_world.h"
+#include "services/time_analyzer.h"
 #include "test_clock.h"
 #include "vm/process.h"
 #include "vm/refcount.h"

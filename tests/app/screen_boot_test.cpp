@@ -52,7 +52,7 @@ TEST_F(ScreenBootTest, SetSizeResizesTheScreenAndWritesTheGlobalsWhenTracking) {
   EXPECT_EQ(Global("$ScreenWidth"), 640);
   EXPECT_EQ(Global("$ScreenHeight"), 480);
   EXPECT_GE(screen.offscreen_surface().SurfaceWidth(), 640);
-  player->DrawScreen();
+  player->screen_shell().DrawFrame();
   EXPECT_EQ(backend.headless_window().last_width(), 640);
   EXPECT_EQ(backend.headless_window().last_height(), 480);
   EXPECT_EQ(player->LastFrame().width, 640);

@@ -9,15 +9,6 @@
 namespace pelka::app {
 namespace {
 
-class FakeScreenHost : public graphics::ScreenHost {
- public:
-  bool SkipBackground() override { return false; }
-  int32_t GlobalInt(const std::string&) override { return 0; }
-  void Show(const platform::PixelView&) override {}
-  void BeginSection(int) override {}
-  void EndSection(int) override {}
-};
-
 // Records the texts evaluated and the globals written, in order.
 class RecordingClient : public MouseClient {
  public:
@@ -54,8 +45,7 @@ class ScreenMouseTest : public ::testing::Test {
         std::make_unique<graphics::TRectSprite>(owner, cx - 8, cy - 8, cx + 8, cy + 8, 0xFF, 0));
   }
 
-  FakeScreenHost host;
-  graphics::TScreen screen{host};
+  graphics::TScreen screen;
   RecordingClient client;
   ScreenMouse mouse{screen, client};
 };

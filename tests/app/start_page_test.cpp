@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/player.h"
+#include "app/root_driver.h"
 #include "built_player.h"
 #include "platform/cp932.h"
 #include "platform/file_system.h"
@@ -67,7 +68,7 @@ TEST_F(StartPageTest, AClassThatDoesNotCompileIsReportedAndThePlayerGoesOn) {
   EXPECT_TRUE(player->boot_state().booted);
   EXPECT_FALSE(player->boot_state().failed);
   EXPECT_TRUE(player->boot_state().page_not_ready);
-  EXPECT_FALSE(player->HasRootProcess());
+  EXPECT_FALSE(RootDriver(player->machine()).HasRootProcess());
   EXPECT_TRUE(player->frame_loop().check_exec());
 }
 
@@ -81,7 +82,7 @@ TEST_F(StartPageTest, ProjectWithoutAGameFolderProjectStillStarts) {
 TEST_F(StartPageTest, ClosingTheMainWindowFromAPageEndsTheRunNormally) {
   MakePlayer(-1, game_dir);
   // What System's exit asks of the player: without it this run would have no end.
-  static_cast<resource::PageShell&>(*player).CloseMainWindow();
+  player->page_host().CloseMainWindow();
   EXPECT_EQ(player->Run(), kExitNormal);
 }
 

@@ -15,6 +15,7 @@
 #include "platform/console.h"
 #include "platform/cp932.h"
 #include "platform/error.h"
+#include "platform/profiler.h"
 #include "vm/code_listing.h"
 #include "vm/function.h"
 #include "vm/machine.h"
@@ -123,6 +124,17 @@ class FakeTree : public ResourceLookup {
   std::map<std::string, std::unique_ptr<vm::OwnedRecord>> globals_;
 };
 
+// Writes the profiler sections opened ("+10") and closed ("-10") to a list.
+class SectionRecorder : public platform::Profiler {
+ public:
+  explicit SectionRecorder(std::vector<std::string>& sections) : sections_(sections) {}
+  void BeginSection(int section) override { sections_.push_back("+" + std::to_string(section)); }
+  void EndSection(int section) override { sections_.push_back("-" + std::to_string(section)); }
+
+ private:
+  std::vector<std::string>& sections_;
+};
+
 class TestEnvironment : public CompileEnvironment {
  public:
   TestEnvironment(FakeTree& tree, RecordingConsole& console) : tree_(tree), console_(console) {}
@@ -131,8 +143,7 @@ class TestEnvironment : public CompileEnvironment {
   ResourceLookup& ResourceRoot() override { return tree_; }
   std::string ClassPath(const vm::TRTTI& type) override { return tree_.PathOf(type); }
   std::string DisplayPath(const std::string& file) override { return "rel:" + file; }
-  void BeginSection(int section) override { sections.push_back("+" + std::to_string(section)); }
-  void EndSection(int section) override { sections.push_back("-" + std::to_string(section)); }
+  platform::Profiler* Profiler() override { return &section_recorder_; }
   bool LoadClassFile(vm::TRTTI& type) override {
     ++loads;
     if (load_throws) throw platform::Error("damaged");
@@ -150,6 +161,7 @@ class TestEnvironment : public CompileEnvironment {
  private:
   FakeTree& tree_;
   RecordingConsole& console_;
+  SectionRecorder section_recorder_{sections};
 };
 
 class CodegenTest : public ::testing::Test {

@@ -3,19 +3,33 @@
 #include <gtest/gtest.h>
 
 #include <memory>
-#include <string>
+#include <optional>
 #include <vector>
+
+#include "platform/profiler.h"
 
 namespace pelka::graphics {
 namespace {
 
-// Records what the screen shows and reads.
-class FakeHost : public ScreenHost {
+// Records the sections a frame's drawing is timed in.
+class RecordingProfiler : public platform::Profiler {
  public:
-  bool SkipBackground() override { return skip; }
-  int32_t GlobalInt(const std::string& name) override { return name == "$bgcolor" ? bgcolor : 0; }
-  void Show(const platform::PixelView& frame) override {
-    ++shown;
+  void BeginSection(int section) override { sections.push_back(section); }
+  void EndSection(int section) override { sections.push_back(-section); }
+  std::vector<int> sections;
+};
+
+// A copy of the frames the screen hands out to be shown.
+struct Shown {
+  int frames = 0;
+  std::vector<Colour> last;
+  int width = 0;
+  int height = 0;
+
+  // Keeps a frame that has pixels, as the window would show it.
+  void Take(const platform::PixelView& frame) {
+    if (frame.pixels == nullptr) return;
+    ++frames;
     last.assign(static_cast<size_t>(frame.width) * frame.height, 0);
     for (int y = 0; y < frame.height; ++y)
       for (int x = 0; x < frame.width; ++x)
@@ -23,19 +37,11 @@ class FakeHost : public ScreenHost {
     width = frame.width;
     height = frame.height;
   }
-  void BeginSection(int section) override { sections.push_back(section); }
-  void EndSection(int) override {}
-
-  bool skip = false;
-  int32_t bgcolor = 0x332211;
-  int shown = 0;
-  std::vector<Colour> last;
-  int width = 0;
-  int height = 0;
-  std::vector<int> sections;
-
   Colour At(int x, int y) const { return last[static_cast<size_t>(y) * width + x]; }
 };
+
+constexpr Colour kBackground = 0x332211;
+const FrameSettings kFilled{.background = kBackground, .profiler = nullptr};
 
 void AddScene(TSpriteList& list) {
   list.AddSprite(std::make_unique<TRectSprite>(kNoOwner, 10, 10, 50, 40, 0x0000FF, 5));
@@ -44,44 +50,69 @@ void AddScene(TSpriteList& list) {
 }
 
 TEST(Screen, DrawAllFillsWithBgcolorAndDrawsInDepthOrder) {
-  FakeHost host;
-  TScreen screen(host);
+  TScreen screen;
   screen.CreateOffscreen();
   AddScene(screen.display_list());
-  screen.DrawAll();
-  ASSERT_EQ(host.width, 560);
-  ASSERT_EQ(host.height, 384);
-  EXPECT_EQ(host.At(0, 0), 0x332211u);
-  EXPECT_EQ(host.At(15, 15), 0x0000FFu);
-  EXPECT_EQ(host.At(40, 30), 0x00FF00u);  // depth 0 in front of depth 5
-  EXPECT_EQ(host.At(559, 383), 0x332211u);
-  EXPECT_EQ(host.sections, (std::vector<int>{50, 48, 49}));
+  RecordingProfiler profiler;
+  Shown shown;
+  shown.Take(screen.DrawAll({.background = kBackground, .profiler = &profiler}));
+  ASSERT_EQ(shown.width, 560);
+  ASSERT_EQ(shown.height, 384);
+  EXPECT_EQ(shown.At(0, 0), 0x332211u);
+  EXPECT_EQ(shown.At(15, 15), 0x0000FFu);
+  EXPECT_EQ(shown.At(40, 30), 0x00FF00u);  // depth 0 in front of depth 5
+  EXPECT_EQ(shown.At(559, 383), 0x332211u);
+  EXPECT_EQ(profiler.sections, (std::vector<int>{50, -50, 48, -48, 49, -49}));
 }
 
 TEST(Screen, WithoutARunnablePageThePreparedWhiteStays) {
-  FakeHost host;
-  host.skip = true;
-  TScreen screen(host);
+  const FrameSettings unfilled;
+  TScreen screen;
   screen.CreateOffscreen();
-  screen.PrepareScreen();
+  screen.PrepareScreen(unfilled);
   AddScene(screen.display_list());
-  screen.DrawAll();
-  EXPECT_EQ(host.At(0, 0), 0xFFFFFFu);
-  EXPECT_EQ(host.At(15, 15), 0x0000FFu);
+  Shown shown;
+  shown.Take(screen.DrawAll(unfilled));
+  EXPECT_EQ(shown.At(0, 0), 0xFFFFFFu);
+  EXPECT_EQ(shown.At(15, 15), 0x0000FFu);
+}
+
+TEST(Screen, TheFrameDrawnIsTheOneReturnedAndTheBackgroundIgnoresTheTopByte) {
+  struct Case {
+    std::optional<Colour> background;
+    Colour corner;
+  } cases[] = {
+      {0x332211, 0x332211},
+      {0xFF123456, 0x123456},
+      {std::nullopt, 0xFFFFFF},  // the white of the preparation
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.corner);
+    TScreen screen;
+    screen.CreateOffscreen();
+    screen.PrepareScreen({});
+    AddScene(screen.display_list());
+    const platform::PixelView frame =
+        screen.DrawAll({.background = c.background, .profiler = nullptr});
+    ASSERT_NE(frame.pixels, nullptr);
+    EXPECT_EQ(frame.pixels, screen.LastFrame().pixels);
+    EXPECT_EQ(frame.pixels[0], c.corner);
+    EXPECT_EQ(frame.pixels[15 * frame.pitch + 15], 0x0000FFu);
+  }
 }
 
 TEST(Screen, TheThreeDrawingMethodsShowTheSamePicture) {
   std::vector<std::vector<Colour>> pictures;
   for (DrawingMethod method : {DrawingMethod::kA, DrawingMethod::kB, DrawingMethod::kC}) {
-    FakeHost host;
-    TScreen screen(host);
+    TScreen screen;
     screen.set_method(method);
     screen.CreateOffscreen();
     AddScene(screen.display_list());
-    screen.DrawAll();
-    ASSERT_EQ(host.width, 560);
-    ASSERT_EQ(host.height, 384);
-    pictures.push_back(host.last);
+    Shown shown;
+    shown.Take(screen.DrawAll(kFilled));
+    ASSERT_EQ(shown.width, 560);
+    ASSERT_EQ(shown.height, 384);
+    pictures.push_back(shown.last);
     const platform::PixelView last = screen.LastFrame();
     EXPECT_EQ(last.width, 560);
     EXPECT_EQ(last.pixels[15 * last.pitch + 15], 0x0000FFu);
@@ -91,8 +122,7 @@ TEST(Screen, TheThreeDrawingMethodsShowTheSamePicture) {
 }
 
 TEST(Screen, TargetSurfaceIsTheDisplaySurfaceOnlyForMethodC) {
-  FakeHost host;
-  TScreen screen(host);
+  TScreen screen;
   screen.CreateOffscreen();
   EXPECT_EQ(&screen.TargetSurface(), &screen.offscreen_surface());
   screen.set_method(DrawingMethod::kB);
@@ -102,26 +132,25 @@ TEST(Screen, TargetSurfaceIsTheDisplaySurfaceOnlyForMethodC) {
 }
 
 TEST(Screen, BusyIndicatorBlinksOnlyOnceForced) {
-  FakeHost host;
-  TScreen screen(host);
+  TScreen screen;
   screen.CreateOffscreen();
-  screen.ShowBusy(false);
-  EXPECT_EQ(host.shown, 0);
-  screen.ShowBusy(true);
-  EXPECT_EQ(host.At(536, 368), TScreen::kBusyOn);  // the first count is odd
-  EXPECT_EQ(host.At(551, 375), TScreen::kBusyOn);
-  EXPECT_EQ(host.At(552, 376), 0u);
-  EXPECT_EQ(host.At(535, 368), 0u);
-  screen.ShowBusy(false);
-  EXPECT_EQ(host.At(536, 368), TScreen::kBusyOff);
+  Shown shown;
+  shown.Take(screen.ShowBusy(false));
+  EXPECT_EQ(shown.frames, 0);
+  shown.Take(screen.ShowBusy(true));
+  EXPECT_EQ(shown.At(536, 368), TScreen::kBusyOn);  // the first count is odd
+  EXPECT_EQ(shown.At(551, 375), TScreen::kBusyOn);
+  EXPECT_EQ(shown.At(552, 376), 0u);
+  EXPECT_EQ(shown.At(535, 368), 0u);
+  shown.Take(screen.ShowBusy(false));
+  EXPECT_EQ(shown.At(536, 368), TScreen::kBusyOff);
   screen.HideBusy();
-  screen.ShowBusy(false);
-  EXPECT_EQ(host.shown, 2);
+  shown.Take(screen.ShowBusy(false));
+  EXPECT_EQ(shown.frames, 2);
 }
 
 TEST(Screen, BusyCountKeepsItsLowBitsBeyondAThousand) {
-  FakeHost host;
-  TScreen screen(host);
+  TScreen screen;
   screen.CreateOffscreen();
   for (int i = 0; i < 1001; ++i)
     screen.ShowBusy(true);
@@ -129,8 +158,7 @@ TEST(Screen, BusyCountKeepsItsLowBitsBeyondAThousand) {
 }
 
 TEST(Screen, OffscreenGrowsWithAMarginAndNeverShrinks) {
-  FakeHost host;
-  TScreen screen(host);
+  TScreen screen;
   screen.CreateOffscreen();
   EXPECT_EQ(screen.offscreen_surface().SurfaceWidth(), 568);
   EXPECT_EQ(screen.offscreen_surface().SurfaceHeight(), 430);
@@ -142,31 +170,31 @@ TEST(Screen, OffscreenGrowsWithAMarginAndNeverShrinks) {
   screen.SetClientSize(560, 384);
   screen.EnsureOffscreenSize();
   EXPECT_EQ(screen.offscreen_surface().SurfaceWidth(), 850);
-  screen.DrawAll();
-  EXPECT_EQ(host.width, 560);
-  EXPECT_EQ(host.height, 384);
+  Shown shown;
+  shown.Take(screen.DrawAll(kFilled));
+  EXPECT_EQ(shown.width, 560);
+  EXPECT_EQ(shown.height, 384);
 }
 
 TEST(Screen, ClientSizesAScriptAsksForStayWithinWhatASurfaceHolds) {
-  FakeHost host;
-  TScreen screen(host);
+  TScreen screen;
   screen.CreateOffscreen();
   screen.SetClientSize(1000000, -5);
   screen.EnsureOffscreenSize();
   EXPECT_EQ(screen.client_width(), 4000);
   EXPECT_EQ(screen.client_height(), 1);
-  screen.DrawAll();
-  EXPECT_EQ(host.width, 4000);
-  EXPECT_EQ(host.height, 1);
+  Shown shown;
+  shown.Take(screen.DrawAll(kFilled));
+  EXPECT_EQ(shown.width, 4000);
+  EXPECT_EQ(shown.height, 1);
 }
 
 TEST(Screen, PrepareScreenRestoresTheFirstClientSize) {
-  FakeHost host;
-  TScreen screen(host);
+  TScreen screen;
   screen.CreateOffscreen();
-  screen.PrepareScreen();
+  screen.PrepareScreen(kFilled);
   screen.SetClientSize(640, 480);
-  screen.PrepareScreen();
+  screen.PrepareScreen(kFilled);
   EXPECT_EQ(screen.client_width(), 560);
   EXPECT_EQ(screen.client_height(), 384);
 }

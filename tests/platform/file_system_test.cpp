@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -204,6 +205,38 @@ TEST_F(FileSystemTest, ReadFileRefusesLargeFilesAndNonFiles) {
   EXPECT_THROW(fs_.ReadFile(In("pipe")), FileError);
   EXPECT_THROW(fs_.WriteFile(In("pipe"), "x"), FileError);
   EXPECT_THROW(fs_.WriteFile(In("Kernel"), "x"), FileError);
+}
+
+TEST_F(FileSystemTest, StreamsAreUnbufferedAndOpenPlainFilesOnly) {
+  StreamFile in = fs_.OpenStream(In("kernel\\IMAGES\\404.BMP"), StreamMode::kRead);
+  ASSERT_TRUE(in);
+  char text[8] = {};
+  EXPECT_EQ(std::fread(text, 1, sizeof text, in.get()), 5u);
+  EXPECT_STREQ(text, "BM404");
+
+  MakeFile("Usr/old.txt", "older text");
+  StreamFile out = fs_.OpenStream(In("usr\\OLD.txt"), StreamMode::kWrite);
+  ASSERT_TRUE(out);
+  EXPECT_EQ(Content("Usr/old.txt"), "") << "opening for writing empties the file";
+  ASSERT_EQ(std::fwrite("new", 1, 3, out.get()), 3u);
+  EXPECT_EQ(Content("Usr/old.txt"), "new") << "each write reaches the file at once";
+  StreamFile fresh = fs_.OpenStream(In("usr\\fresh.txt"), StreamMode::kWrite);
+  EXPECT_TRUE(fresh);
+  EXPECT_TRUE(OnDisk("Usr/fresh.txt"));
+
+  // A FIFO without a writer would block a plain open; it is refused at once.
+  ASSERT_EQ(::mkfifo((root_ + "/pipe").c_str(), 0600), 0);
+  const std::string refused[] = {
+      In("pipe"), In("Kernel"), In("nothing\\x.txt"), "C:\\x.txt", "", In(std::string("a\0b", 3)),
+  };
+  for (const std::string& path : refused) {
+    SCOPED_TRACE(path);
+    EXPECT_FALSE(fs_.OpenStream(path, StreamMode::kRead));
+    EXPECT_FALSE(fs_.OpenStream(path, StreamMode::kWrite));
+  }
+  EXPECT_FALSE(fs_.OpenStream(In("nothing.txt"), StreamMode::kRead));
+  EXPECT_FALSE(OnDisk("a")) << "the name is not cut at the zero byte";
+  EXPECT_FALSE(OnDisk("nothing"));
 }
 
 TEST_F(FileSystemTest, ListFilesByExtension) {

@@ -89,7 +89,8 @@ TEST_F(SdlBackendTest, OpensTheMainWindowAtTheChosenScale) {
     EXPECT_EQ(place.main.height, c.height) << "scale " << c.scale;
     EXPECT_EQ(place.main.title, "Pelka System");
     EXPECT_FALSE(place.splash.exists);
-    EXPECT_FALSE(backend->IsHeadless());
+    EXPECT_TRUE(backend->HasDisplay());
+    EXPECT_TRUE(backend->HasRealTimeClock());
   }
 }
 

@@ -11,7 +11,7 @@
 
 #include "resource/machine_host.h"
 #include "resource/script_refs.h"
-#include "script_world_fixture.h"
+#include "world_fixture.h"
 
 namespace pelka::resource {
 namespace {

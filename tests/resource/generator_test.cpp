@@ -13,7 +13,7 @@
 #include "resource/generate_all.h"
 #include "resource/script_refs.h"
 #include "resource/sgml.h"
-#include "script_world_fixture.h"
+#include "world_fixture.h"
 
 namespace pelka::resource {
 namespace {

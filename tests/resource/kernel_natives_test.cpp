@@ -6,21 +6,17 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <random>
 #include <string>
 #include <vector>
 
-#include "platform/cp932.h"
 #include "platform/error.h"
 #include "platform/file_system.h"
-#include "recording_console.h"
 #include "resource/kernel_resources.h"
 #include "resource/machine_host.h"
 #include "resource/resource_kinds.h"
 #include "resource/resource_list.h"
 #include "resource/resource_world.h"
-#include "scratch_folder.h"
 #include "vm/collector.h"
 #include "vm/function.h"
 #include "vm/machine.h"
@@ -29,71 +25,55 @@
 #include "vm/process.h"
 #include "vm/rtti.h"
 #include "vm/value_ops.h"
+#include "world_fixture.h"
 
 namespace pelka::resource {
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string Cp(const char* utf8) {
-  return platform::Utf8ToCp932(utf8);
-}
+using testing::Cp;
 
 struct ScriptCase {
   const char* script;
   std::string result;  // the text of $r afterwards
 };
 
-class KernelNativesTest : public ::testing::Test {
+class KernelNativesTest : public ::testing::Test, public testing::MachineWorld {
  protected:
   KernelNativesTest() {
-    fs::copy(fs::path(PELKA_SOURCE_DIR) / "kernel", folder_.path() / "kernel",
+    fs::copy(fs::path(PELKA_SOURCE_DIR) / "kernel", files.RealPath(Path("kernel")),
              fs::copy_options::recursive);
-    host.Attach(world);
   }
   ~KernelNativesTest() override {
     machine.RootProcess = nullptr;
     world.SetRoot(nullptr);
   }
 
-  // Replaces every `from` in the kernel file.
+  // Replaces every `from` in the kernel file (`file` uses backslashes).
   void Replace(const std::string& file, const std::string& from, const std::string& to) {
-    const fs::path path = folder_.path() / "kernel" / file;
-    std::ifstream in(path, std::ios::binary);
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string path = "kernel\\" + file;
+    std::string text = ReadFile(path);
     size_t at = text.find(from);
     ASSERT_NE(at, std::string::npos) << from;
     for (; at != std::string::npos; at = text.find(from, at + to.size()))
       text.replace(at, from.size(), to);
-    std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
-  }
-  void WriteFile(const std::string& name, const std::string& text) {
-    std::ofstream(folder_.path() / name, std::ios::binary | std::ios::trunc) << text;
+    WriteFile(path, text);
   }
   // Loads and compiles the kernel in the test's folder.
   void Compile() {
-    const std::string inside = folder_.inside();
-    world.set_base_folder(inside);
-    LoadKernelResources(world, inside);
+    LoadKernelResources(world, folder);
     world.root()->Init();
   }
   void Boot() {
     Compile();
     BindKernelNatives(machine, world);
   }
-  // Runs `statements` in a class that extends Object, so they may call its natives.
-  int Eval(const std::string& statements) {
-    return host.EvalStatements("extends Object;\r\n" + statements);
-  }
   std::string Global(const std::string& name) {
     const vm::TValueRec* record = host.GlobalRecord(name);
     return record ? vm::ToText(machine, *record) : "none";
   }
   vm::TValueRec& GlobalRecord(const std::string& name) { return *host.GlobalRecord(name); }
-  vm::TRTTI* Class(const std::string& path) {
-    return MachineHost::ClassOf(world.root()->Find(path));
-  }
-  std::vector<std::string> Alerts() const { return console.Alerts(); }
   // Each script runs without fault and leaves its result in $r.
   void ExpectResults(const std::vector<ScriptCase>& cases) {
     for (const ScriptCase& c : cases) {
@@ -102,15 +82,6 @@ class KernelNativesTest : public ::testing::Test {
       EXPECT_EQ(Global("$r"), c.result);
     }
   }
-
-  testing::RecordingConsole console;
-  vm::Machine machine{&console};
-  platform::FileSystem files;
-  MachineHost host{machine};
-  ResourceWorld world{console, &files, &host};
-
- private:
-  testing::ScratchFolder folder_{"pelka_kernel_natives"};
 };
 
 TEST_F(KernelNativesTest, ArraysInScripts) {
@@ -308,8 +279,8 @@ TEST_F(KernelNativesTest, CollectionMarksThroughCellsAndProcesses) {
 }
 
 TEST_F(KernelNativesTest, AKernelWithoutADeclaredNativeShowsItAndGoesOn) {
-  Replace("lang/Process.pelka", "native native_kill;", "");
-  Replace("lang/Process.pelka", "native_kill(_p);", "");
+  Replace("lang\\Process.pelka", "native native_kill;", "");
+  Replace("lang\\Process.pelka", "native_kill(_p);", "");
   Boot();
   ASSERT_EQ(Alerts().size(), 1u);
   EXPECT_EQ(Alerts()[0], Cp("クラスProcessのnative関数native_killは未定義です"));
@@ -319,7 +290,7 @@ TEST_F(KernelNativesTest, AKernelWithoutADeclaredNativeShowsItAndGoesOn) {
 }
 
 TEST_F(KernelNativesTest, AKernelWithoutAnArrayCellMemberFailsTheBinding) {
-  Replace("lang/Array.pelka", "_x", "_y");
+  Replace("lang\\Array.pelka", "_x", "_y");
   Compile();
   try {
     BindKernelNatives(machine, world);

@@ -8,55 +8,32 @@
 #include <string>
 #include <vector>
 
-#include "platform/cp932.h"
 #include "platform/error.h"
-#include "platform/file_system.h"
-#include "recording_console.h"
 #include "resource/class_resource.h"
 #include "resource/resource_kinds.h"
 #include "resource/resource_list.h"
 #include "resource/resource_world.h"
-#include "scratch_folder.h"
 #include "vm/code_listing.h"
 #include "vm/function.h"
 #include "vm/machine.h"
 #include "vm/rtti.h"
 #include "vm/value_ops.h"
+#include "world_fixture.h"
 
 namespace pelka::resource {
 namespace {
 
-std::string Cp(const char* utf8) {
-  return platform::Utf8ToCp932(utf8);
-}
+using testing::Cp;
 
-class MachineHostTest : public ::testing::Test {
+class MachineHostTest : public ::testing::Test, public testing::MachineWorld {
  protected:
-  MachineHostTest() {
-    host.Attach(world);
-    folder = scratch_.inside();
-    world.set_base_folder(folder);
-  }
   ~MachineHostTest() override { world.SetRoot(nullptr); }
 
-  void WriteFile(const std::string& name, const std::string& content) {
-    files.WriteFile(folder + "\\" + name, content);
-  }
-  TResource* Load(const std::string& text) {
-    world.SetRoot(ReadResourceText(world, text));
-    world.set_user_globals(dynamic_cast<TResourceList*>(world.root()->Find("usrglobal")));
-    return world.root();
-  }
-  vm::TRTTI* Class(const std::string& path) {
-    return MachineHost::ClassOf(world.root()->Find(path));
-  }
   std::vector<std::string> Listing(const vm::TCompiledInfo* info) {
     std::vector<std::string> lines;
     if (info) vm::ListCode(machine, info->code, lines);
     return lines;
   }
-  std::vector<std::string> Alerts() const { return console.Alerts(); }
-
   // A test kernel: Char is listed before its parent Sprite, so it waits one pass.
   void WriteTestKernel() {
     WriteFile("Object.pelka",
@@ -81,16 +58,6 @@ class MachineHostTest : public ::testing::Test {
       "  <classlist name=\"scr\"><class name=\"Sprite\" src=\"Sprite.pelka\"/></classlist>"
       " </classlist>"
       "</resourcelist>";
-
-  testing::RecordingConsole console;
-  vm::Machine machine{&console};
-  platform::FileSystem files;
-  MachineHost host{machine};
-  ResourceWorld world{console, &files, &host};
-  std::string folder;
-
- private:
-  testing::ScratchFolder scratch_{"pelka_machine_host"};
 };
 
 TEST_F(MachineHostTest, TestKernelCompilesThroughInit) {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "script_world_fixture.h"
+#include "world_fixture.h"
 
 namespace pelka::resource {
 namespace {

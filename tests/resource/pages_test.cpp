@@ -9,10 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "page_world.h"
 #include "platform/cp932.h"
+#include "platform/error.h"
 #include "resource/class_resource.h"
 #include "vm/rtti.h"
+#include "world_fixture.h"
 
 namespace pelka::resource {
 namespace {
@@ -31,8 +32,8 @@ class PagesTest : public ::testing::Test, public testing::PageWorld {
                        [&](const auto& line) { return line.text == text; });
   }
   void WriteHero(const std::string& file, int hp) {
-    Write("game\\" + file, "extends classes.lang.Object;\r\nfunction hp() { return " +
-                               std::to_string(hp) + "; }\r\n");
+    WriteFile("game\\" + file, "extends classes.lang.Object;\r\nfunction hp() { return " +
+                                   std::to_string(hp) + "; }\r\n");
   }
 };
 
@@ -93,7 +94,7 @@ TEST_F(PagesTest, TheSecondPageOfAProjectKeepsTheFirstPagesClassOfTheSameName) {
 
 TEST_F(PagesTest, AMissingStartPageIsCreatedWithEightLinesAndRun) {
   pages.openPageFile(Game("index.cmml"));
-  EXPECT_EQ(Read("game\\index.cmml"),
+  EXPECT_EQ(ReadFile("game\\index.cmml"),
             "<resourcelist name=\"usr\">\r\n <resourcelist name=\"patterns\">\r\n"
             " </resourcelist>\r\n <resourcelist name=\"classes\">\r\n </resourcelist>\r\n"
             " <resourcelist name=\"gen\">\r\n </resourcelist>\r\n</resourcelist>\r\n");
@@ -123,7 +124,7 @@ TEST_F(PagesTest, AMissingPageIsReportedAndLeavesNothingRunning) {
 }
 
 TEST_F(PagesTest, AClassThatDoesNotCompileIsReportedAndThePageDoesNotStart) {
-  Write("game\\Bad.pelka", "extends classes.lang.Object;\r\nfunction f( {\r\n");
+  WriteFile("game\\Bad.pelka", "extends classes.lang.Object;\r\nfunction f( {\r\n");
   WritePage("bad.cmml", {"Bad=Bad.pelka"});
   pages.runPage(Game("bad.cmml"));
   const Lines alerts = Alerts();
@@ -135,9 +136,9 @@ TEST_F(PagesTest, AClassThatDoesNotCompileIsReportedAndThePageDoesNotStart) {
   EXPECT_FALSE(shell.busy);
 
   // Another game in another folder runs as if nothing had happened.
-  std::filesystem::create_directories(files.RealPath(system_dir) + "/other");
-  Write("other\\ok.cmml", "<resourcelist name=\"usr\"></resourcelist>");
-  pages.runPage(system_dir + "\\other\\ok.cmml");
+  std::filesystem::create_directories(files.RealPath(folder) + "/other");
+  WriteFile("other\\ok.cmml", "<resourcelist name=\"usr\"></resourcelist>");
+  pages.runPage(folder + "\\other\\ok.cmml");
   ASSERT_NE(machine.RootProcess, nullptr);
   Step();
   EXPECT_EQ(Global("$runs"), 1);
@@ -145,7 +146,7 @@ TEST_F(PagesTest, AClassThatDoesNotCompileIsReportedAndThePageDoesNotStart) {
 }
 
 TEST_F(PagesTest, MarkupThatIsNoPageIsReportedAndTheAliasesStayOn) {
-  Write("game\\junk.cmml", "no tags at all");
+  WriteFile("game\\junk.cmml", "no tags at all");
   pages.runPage(Game("junk.cmml"));
   EXPECT_EQ(Alerts(), Lines{"Tag Error"});
   EXPECT_TRUE(world.alias_switch());
@@ -173,16 +174,16 @@ TEST_F(PagesTest, OpenInRunModeWaitsForTheRequestToBeServed) {
   host.EvalStatements("$next = \"b.cmml\";");
   pages.runPage(Game("a.cmml"));
   Step();
-  EXPECT_EQ(project.requested_page(), "b.cmml");
-  EXPECT_FALSE(project.requested_design());
+  EXPECT_EQ(pages.requested_page(), "b.cmml");
+  EXPECT_FALSE(pages.requested_design());
   EXPECT_EQ(Find("usr")->src(), Game("a.cmml")) << "the page opens only when served";
   Step();
   EXPECT_EQ(Global("$steps"), 2);
 
   host.EvalStatements("$next = 0;");
-  project.processRequest();
+  pages.ServeRequest();
   EXPECT_EQ(Find("usr")->src(), Game("b.cmml"));
-  EXPECT_EQ(project.requested_page(), "");
+  EXPECT_EQ(pages.requested_page(), "");
   Step();
   EXPECT_EQ(Global("$runs"), 2);
   EXPECT_EQ(GlobalText("$name"), "$page_b");
@@ -200,9 +201,9 @@ TEST_F(PagesTest, OpenInDesignModeLoadsThePageAndStartsDesign) {
   EXPECT_EQ(Global("$designs"), 1);
 
   ASSERT_EQ(host.EvalStatements("$p = new Page(); $p.open(\"b.cmml\");"), 0);
-  EXPECT_TRUE(project.requested_design());
+  EXPECT_TRUE(pages.requested_design());
   shell.calls.clear();
-  project.processRequest();
+  pages.ServeRequest();
   EXPECT_EQ(Find("usr")->src(), Game("b.cmml"));
   Step();
   EXPECT_EQ(Global("$designs"), 2);
@@ -211,6 +212,40 @@ TEST_F(PagesTest, OpenInDesignModeLoadsThePageAndStartsDesign) {
             shell.calls.end());
   EXPECT_NE(std::find(shell.calls.begin(), shell.calls.end(), "sequencer timer"),
             shell.calls.end());
+}
+
+TEST_F(PagesTest, ARequestIsServedOnceAtTheNextServing) {
+  WritePage("a.cmml", {});
+  WritePage("b.cmml", {});
+  WritePage("c.cmml", {});
+  pages.runPage(Game("a.cmml"));
+  pages.ServeRequest();
+  EXPECT_EQ(Find("usr")->src(), Game("a.cmml")) << "nothing was requested";
+  pages.RequestOpen("b.cmml", false);
+  pages.RequestOpen("c.cmml", true);
+  EXPECT_EQ(Find("usr")->src(), Game("a.cmml")) << "nothing opens before the frame-loop call ends";
+  pages.ServeRequest();
+  pages.ServeRequest();
+  EXPECT_EQ(Find("usr")->src(), Game("c.cmml"));
+  EXPECT_TRUE(project.design_mode()) << "the later request, for design, replaced the first";
+  EXPECT_EQ(std::count_if(console.lines.begin(), console.lines.end(),
+                          [](const auto& line) { return line.text.starts_with("Loading Page "); }),
+            2);
+  EXPECT_EQ(pages.requested_page(), "");
+}
+
+TEST_F(PagesTest, AFailingRequestIsNotServedAgain) {
+  // Stopping the game before a run fails here.
+  class FailingShell : public testing::RecordingShell {
+   public:
+    void ClearDisplayList() override { throw platform::Error("no"); }
+  } failing;
+  TPages failing_pages(world, host, project, cookies, failing);
+  WritePage("b.cmml", {});
+  failing_pages.RequestOpen("b.cmml", false);
+  EXPECT_THROW(failing_pages.ServeRequest(), platform::Error);
+  EXPECT_EQ(failing_pages.requested_page(), "");
+  EXPECT_NO_THROW(failing_pages.ServeRequest());
 }
 
 TEST_F(PagesTest, SystemNativesCloseTheMainWindow) {
@@ -232,7 +267,7 @@ class StartPage : public PagesTest, public ::testing::WithParamInterface<StartCa
 TEST_P(StartPage, IsChosenFromProjectCookieAndDefault) {
   const StartCase& c = GetParam();
   if (*c.cookie) cookies.SetEnv("AutoLoadPage", c.cookie);
-  if (*c.project) Write("game\\default.pelkaprj", c.project);
+  if (*c.project) WriteFile("game\\default.pelkaprj", c.project);
   EXPECT_EQ(pages.chooseStartPage(game_dir), Game(c.expected)) << c.label;
   EXPECT_EQ(Global("$_emChar"), 1);
   EXPECT_EQ(Global("$_editMode"), 1);

@@ -9,46 +9,30 @@
 
 #include "graphics/bmp_fixture.h"
 #include "platform/file_system.h"
-#include "recording_console.h"
 #include "resource/machine_host.h"
 #include "resource/resource_kinds.h"
 #include "resource/resource_list.h"
 #include "resource/resource_world.h"
-#include "scratch_folder.h"
 #include "vm/machine.h"
 #include "vm/value_ops.h"
+#include "world_fixture.h"
 
 namespace pelka::resource {
 namespace {
 
-class PatternBookTest : public ::testing::Test {
+class PatternBookTest : public ::testing::Test, public testing::MachineWorld {
  protected:
-  PatternBookTest() {
-    host.Attach(world);
-    folder = scratch_.inside();
-    world.set_base_folder(folder);
-    world.set_patterns(&book);
-  }
+  PatternBookTest() { world.set_patterns(&book); }
   ~PatternBookTest() override { world.SetRoot(nullptr); }
 
   void WriteFrames(const std::string& name, int count) {
-    files.WriteFile(folder + "\\" + name,
-                    graphics::testing::Bmp24(graphics::testing::Frames(count)));
+    WriteFile(name, graphics::testing::Bmp24(graphics::testing::Frames(count)));
   }
   std::string Global(const std::string& name) {
     return vm::ToText(machine, *host.GlobalRecord(name));
   }
 
-  testing::RecordingConsole console;
-  vm::Machine machine{&console};
-  platform::FileSystem files;
-  MachineHost host{machine};
-  ResourceWorld world{console, &files, &host};
-  std::string folder;
   PatternBook book{world, files, ""};
-
- private:
-  testing::ScratchFolder scratch_{"pelka_pattern_book"};
 };
 
 TEST_F(PatternBookTest, PagePatternsAreNumberedAfterTheKernels) {

@@ -31,11 +31,8 @@ class FixedClock : public platform::Clock {
 class RecordingOpener : public PageOpener {
  public:
   void ResetWorld() override { ++resets; }
-  void OpenRequested(const std::string& page, bool design) override {
-    opened.push_back((design ? "design " : "run ") + page);
-  }
+  void RequestOpen(const std::string&, bool) override {}
   int resets = 0;
-  Lines opened;
 };
 
 // A kernel with the page class, whose "page" tags make plain resources here.
@@ -245,33 +242,6 @@ TEST_F(ProjectTest, TheClassListIsMadeOnFirstRequest) {
   EXPECT_EQ(classes, Find("project.classes"));
   EXPECT_EQ(manager.getClassList(), classes);
   EXPECT_EQ(console.Alerts().size(), 1u);
-}
-
-TEST_F(ProjectTest, ARequestIsServedOnceAtTheNextProcessing) {
-  manager.processRequest();
-  EXPECT_TRUE(opener.opened.empty());
-  manager.requestOpen("b.cmml", false);
-  manager.requestOpen("c.cmml", true);
-  EXPECT_TRUE(opener.opened.empty()) << "nothing opens before the frame-loop call ends";
-  manager.processRequest();
-  manager.processRequest();
-  EXPECT_EQ(opener.opened, Lines{"design c.cmml"});
-  EXPECT_EQ(manager.requested_page(), "");
-}
-
-TEST_F(ProjectTest, AFailingRequestIsNotServedAgain) {
-  class ThrowingOpener : public RecordingOpener {
-   public:
-    void OpenRequested(const std::string& page, bool design) override {
-      RecordingOpener::OpenRequested(page, design);
-      throw platform::Error("no");
-    }
-  } throwing;
-  manager.set_opener(&throwing);
-  manager.requestOpen("b.cmml", false);
-  EXPECT_THROW(manager.processRequest(), platform::Error);
-  manager.processRequest();
-  EXPECT_EQ(throwing.opened, Lines{"run b.cmml"});
 }
 
 TEST(RecentPages, TheTenthDistinctPageDropsTheOldest) {

@@ -8,20 +8,18 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
-#include <filesystem>
 #include <memory>
 #include <optional>
 #include <random>
 #include <string>
 #include <vector>
 
-#include "platform/file_system.h"
-#include "recording_console.h"
 #include "resource/machine_host.h"
 #include "resource/resource_kinds.h"
 #include "resource/resource_list.h"
 #include "resource/resource_world.h"
 #include "vm/value_ops.h"
+#include "world_fixture.h"
 
 namespace pelka::resource {
 namespace {
@@ -273,37 +271,17 @@ std::string Describe(const Value& value) {
   return text;
 }
 
-class RandomProgramsTest : public ::testing::Test {
+class RandomProgramsTest : public ::testing::Test, public testing::MachineWorld {
  protected:
   RandomProgramsTest() {
-    host.Attach(world);
-    scratch_ = std::filesystem::path(::testing::TempDir()) / "pelka_random_programs";
-    std::filesystem::remove_all(scratch_);
-    std::filesystem::create_directories(scratch_);
-    const std::string folder = platform::FileSystem::ToInsidePath(scratch_.string());
-    world.set_base_folder(folder);
-    files.WriteFile(folder + "\\Object.pelka", "// the root\r\n");
-    world.SetRoot(ReadResourceText(
-        world,
+    WriteFile("Object.pelka", "// the root\r\n");
+    Load(
         "<resourcelist name=\"kernel\"><resourcelist name=\"usrglobal\"></resourcelist>"
         "<classlist name=\"classes\"><classlist name=\"lang\">"
-        "<class name=\"Object\" src=\"Object.pelka\"/></classlist></classlist></resourcelist>"));
-    world.set_user_globals(dynamic_cast<TResourceList*>(world.root()->Find("usrglobal")));
+        "<class name=\"Object\" src=\"Object.pelka\"/></classlist></classlist></resourcelist>");
     world.root()->Init();
   }
-  ~RandomProgramsTest() override {
-    world.SetRoot(nullptr);
-    std::filesystem::remove_all(scratch_);
-  }
-
-  testing::RecordingConsole console;
-  vm::Machine machine{&console};
-  platform::FileSystem files;
-  MachineHost host{machine};
-  ResourceWorld world{console, &files, &host};
-
- private:
-  std::filesystem::path scratch_;
+  ~RandomProgramsTest() override { world.SetRoot(nullptr); }
 };
 
 TEST_F(RandomProgramsTest, MachineAgreesWithTheModelOfTheValueRules) {

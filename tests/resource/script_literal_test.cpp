@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "script_world_fixture.h"
+#include "world_fixture.h"
 
 namespace pelka::resource {
 namespace {

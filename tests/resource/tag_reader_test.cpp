@@ -141,9 +141,9 @@ TEST(TagReader, MeasuresTheOutermostReadOnce) {
   RecordingConsole console;
   TagReader reader(console, &profiler);
   reader.ReadTagDocument("<a><b><c/></b></a>");
-  EXPECT_EQ(profiler.Value(services::kSectionReadTag, services::TTimeAnalyzer::kPasses), 1);
+  EXPECT_EQ(profiler.Value(platform::kSectionReadTag, services::TTimeAnalyzer::kPasses), 1);
   EXPECT_THROW(reader.ReadTagDocument(Nested(TagReader::kMaxDepth + 1)), TagError);
-  EXPECT_EQ(profiler.Value(services::kSectionReadTag, services::TTimeAnalyzer::kPasses), 2);
+  EXPECT_EQ(profiler.Value(platform::kSectionReadTag, services::TTimeAnalyzer::kPasses), 2);
 }
 
 }  // namespace

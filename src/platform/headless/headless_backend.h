@@ -135,7 +135,8 @@ class HeadlessBackend : public Backend {
   // Keys of the frame's script lines go down or up at once (and are reported as key events);
   // mouse lines become events.
   void BeginFramePass(long frame) override;
-  bool IsHeadless() const override { return true; }
+  bool HasDisplay() const override { return false; }
+  bool HasRealTimeClock() const override { return false; }
 
   static constexpr double kPassMs = 17;
 

@@ -43,7 +43,8 @@ class SdlBackend : public Backend {
   AudioDevice& audio() override { return audio_; }
   Launcher& launcher() override { return launcher_; }
   void EndMainLoopPass() override {}
-  bool IsHeadless() const override { return false; }
+  bool HasDisplay() const override { return true; }
+  bool HasRealTimeClock() const override { return true; }
 
   SdlWindow& sdl_window() { return window_; }
 

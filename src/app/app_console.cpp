@@ -1,4 +1,4 @@
-#include "app/console.h"
+#include "app/app_console.h"
 
 #include <cerrno>
 #include <cstring>
