@@ -1,0 +1,50 @@
+#pragma once
+// The synthesizer: the output ring filled by the voices, the sequencer and the sound effects.
+// A render writes what the device has played since the last one, so that audio sounds one full
+// ring later; a sound effect is mixed at once into the audio already rendered, from `Delay`
+// samples past the play position, and the renders that follow mix the rest of it.
+#include <cstdint>
+#include <memory>
+
+#include "sound/effect_slots.h"
+#include "sound/sequencer.h"
+#include "sound/sound_generator.h"
+#include "sound/synthesizer.h"
+
+namespace pelka::sound {
+
+class TEnveloper : public TSoundGenerator {
+ public:
+  static constexpr int32_t kDefaultDelay = 1000;
+
+  explicit TEnveloper(platform::AudioDevice& device) : TSoundGenerator(device) {}
+
+  int32_t Delay() const { return delay_; }
+  // Accepted only when 0 ≤ delay < BufferSize − 10.
+  void SetDelay(int32_t delay);
+
+  // Opens the device, unless it is open, and marks the next render as the first of this opening.
+  void OpenOutput() override;
+  // Brings the ring up to the play position. Does nothing while the device is closed or failed.
+  void Render();
+  // Starts a sound effect at `volume` (128 is full).
+  void PlayEffect(std::shared_ptr<const Samples> wave, int32_t volume);
+  void ClearEffects() { effects_.Clear(); }
+
+  TSynthesizer& Synthesizer() { return synth_; }
+  TSequencer& Sequencer() { return sequencer_; }
+  const TEffectSlots& Effects() const { return effects_; }
+
+ private:
+  // The noise tone's next value, 90 to 167, from a generator of our own so a run is repeatable.
+  uint8_t NextNoise();
+
+  bool JustOpened = false;
+  int32_t delay_ = kDefaultDelay;
+  uint32_t noise_state_ = 0x2545F491;
+  TSynthesizer synth_;
+  TSequencer sequencer_;
+  TEffectSlots effects_;
+};
+
+}  // namespace pelka::sound

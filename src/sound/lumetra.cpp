@@ -1,0 +1,118 @@
+#include "sound/lumetra.h"
+
+#include <limits>
+
+namespace pelka::sound {
+
+TLumetra::TLumetra(platform::AudioDevice& device, SoundFiles& files)
+    : enveloper_(device), files_(files) {
+  enveloper_.Synthesizer().SetFiles(&files_, "");
+}
+
+void TLumetra::SetProgramFolder(std::string folder) {
+  enveloper_.Synthesizer().SetFiles(&files_, std::move(folder));
+}
+
+TLumetra::~TLumetra() {
+  FreeAllEffects();
+  FreeMusic();
+}
+
+int32_t TLumetra::LoadMusic(const std::string& path) {
+  status_ = kStatusOk;
+  std::optional<std::string> file = files_.Read(path);
+  if (!file) {
+    status_ = kStatusCannotOpen;
+    return status_;
+  }
+  MusicFile music = ParseMusic(*file);
+  status_ = music.status;
+  if (!music.replaces) return status_;
+  FreeMusic();
+  for (int v = 0; v < TSequencer::kVoiceCount; ++v) {
+    enveloper_.Sequencer().SetProgram(v, std::move(music.programs[v]));
+  }
+  return status_;
+}
+
+void TLumetra::StartMusic() {
+  renders_on_timer_ = true;
+  SetEnable(true);
+  if (enveloper_.ErrorFlag()) return;
+  enveloper_.Sequencer().StartVoices();
+}
+
+void TLumetra::StopAllVoices() {
+  if (!enveloper_.ErrorFlag()) enveloper_.Sequencer().StopAllVoices();
+}
+
+void TLumetra::FreeMusic() {
+  StopAllVoices();
+  enveloper_.Sequencer().FreePrograms();
+}
+
+EffectHandle TLumetra::LoadEffect(const std::string& path) {
+  status_ = kStatusOk;
+  std::optional<std::string> file = files_.Read(path);
+  if (!file) {
+    status_ = kStatusCannotOpen;
+    return 0;
+  }
+  TWavLoader wave(*file);
+  if (wave.NoFormatChunk) status_ = kStatusNoFormatChunk;
+  if (wave.HasError() || next_handle_ == std::numeric_limits<EffectHandle>::max()) return 0;
+  EffectHandle handle = next_handle_++;
+  effects_.emplace(handle, std::move(wave));
+  return handle;
+}
+
+void TLumetra::PlayEffectFile(EffectHandle handle) {
+  SetEnable(true);
+  if (enveloper_.ErrorFlag()) return;
+  auto found = effects_.find(handle);
+  if (found == effects_.end()) return;
+  enveloper_.PlayEffect(found->second.SharedSamples(), 128);
+}
+
+void TLumetra::FreeAllEffects() {
+  effects_.clear();
+  enveloper_.ClearEffects();
+}
+
+int32_t TLumetra::SetEnable(bool enable) {
+  if (enable) {
+    enveloper_.OpenOutput();
+  } else {
+    enveloper_.CloseOutput();
+  }
+  return enveloper_.ErrorFlag() ? kStatusNoDevice : kStatusOk;
+}
+
+bool TLumetra::LoadToneFile(const std::string& path) {
+  std::optional<std::string> file = files_.Read(path);
+  return file && enveloper_.Synthesizer().LoadToneFile(*file);
+}
+
+void TLumetra::SetTimerEnabled(bool enabled) {
+  timer_enabled_ = enabled;
+  timer_started_ = false;
+}
+
+void TLumetra::OnClock(int64_t now_ms) {
+  if (!timer_enabled_) return;
+  if (!timer_started_) {
+    timer_started_ = true;
+    last_tick_ms_ = now_ms;
+    return;
+  }
+  // Like a window timer, time missed while the loop was busy gives one event, not many.
+  if (now_ms - last_tick_ms_ < Interval) return;
+  last_tick_ms_ = now_ms;
+  Tick();
+}
+
+void TLumetra::Tick() {
+  if (renders_on_timer_) enveloper_.Render();
+}
+
+}  // namespace pelka::sound

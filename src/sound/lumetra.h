@@ -1,0 +1,82 @@
+#pragma once
+// The music component: it owns the synthesizer, loads songs and sound effects, and renders on a
+// timer. The timer is not a thread: the main loop calls OnClock with the time, and every
+// `Interval` milliseconds that pass (once music has been started) the ring is brought up to the
+// play position. A status code tells how the last load or switch went.
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "platform/audio.h"
+#include "sound/enveloper.h"
+#include "sound/music_file.h"
+#include "sound/sound_files.h"
+#include "sound/wav_loader.h"
+
+namespace pelka::sound {
+
+// Names a loaded sound effect; 0 names none. Handles are never used twice, so a freed one plays
+// nothing.
+using EffectHandle = int32_t;
+
+class TLumetra {
+ public:
+  static constexpr int32_t kDefaultInterval = 50;
+
+  TLumetra(platform::AudioDevice& device, SoundFiles& files);
+  TLumetra(const TLumetra&) = delete;
+  TLumetra& operator=(const TLumetra&) = delete;
+  ~TLumetra();
+
+  // The folder in which a song's wave tones are looked for when they are not where it names them.
+  void SetProgramFolder(std::string folder);
+
+  TEnveloper& Enveloper() { return enveloper_; }
+  int32_t Status() const { return status_; }
+  int32_t Interval = kDefaultInterval;
+
+  // Reads a compiled music file; it plays after StartMusic. A file that cannot be read, or whose
+  // header is wrong, leaves the song that plays.
+  int32_t LoadMusic(const std::string& path);
+  // Opens the output and, unless it failed, starts every voice that has a program.
+  void StartMusic();
+  // Stops every voice, unless the output failed.
+  void StopAllVoices();
+  void FreeMusic();
+
+  // The handle of a sound effect read from a wave file, or 0 when it cannot be read (status 1),
+  // has no format (status 2) or no samples chunk.
+  EffectHandle LoadEffect(const std::string& path);
+  // Opens the output and plays the effect at full volume; a handle of no loaded sound plays
+  // nothing.
+  void PlayEffectFile(EffectHandle handle);
+  void FreeAllEffects();
+
+  // Opens or closes the output; returns 4 when the output failed, else 0.
+  int32_t SetEnable(bool enable);
+
+  // Replaces the synthesizer's tones and envelopes by a tone file; false, changing nothing, when it
+  // cannot be read or is too short.
+  bool LoadToneFile(const std::string& path);
+
+  // The timer runs only while enabled; it first fires `Interval` ms after the first call that
+  // sees it enabled.
+  void SetTimerEnabled(bool enabled);
+  void OnClock(int64_t now_ms);
+  // The timer's event: a render, once music has been started.
+  void Tick();
+
+ private:
+  TEnveloper enveloper_;
+  SoundFiles& files_;
+  int32_t status_ = kStatusOk;
+  std::map<EffectHandle, TWavLoader> effects_;
+  EffectHandle next_handle_ = 1;
+  bool timer_enabled_ = false;
+  bool timer_started_ = false;
+  int64_t last_tick_ms_ = 0;
+  bool renders_on_timer_ = false;
+};
+
+}  // namespace pelka::sound

@@ -1,0 +1,294 @@
+#include "sound/sequencer.h"
+
+#include <span>
+
+namespace pelka::sound {
+namespace {
+
+// Reads a command's operands, little-endian, and notices when the program ends before them.
+class OperandReader {
+ public:
+  OperandReader(const MusicProgram& program, size_t at) : program_(program), at_(at) {}
+
+  bool ok() const { return ok_; }
+  size_t end() const { return at_; }
+
+  uint8_t Byte() {
+    if (!Has(1)) return 0;
+    return program_[at_++];
+  }
+  uint16_t Word16() {
+    uint16_t low = Byte();
+    return static_cast<uint16_t>(low | (Byte() << 8));
+  }
+  int32_t Word32() {
+    uint32_t value = 0;
+    for (int i = 0; i < 4; ++i)
+      value |= uint32_t{Byte()} << (8 * i);
+    return static_cast<int32_t>(value);
+  }
+  std::span<const uint8_t, 32> Block32() {
+    if (!Has(32)) return std::span<const uint8_t, 32>(filler_);
+    std::span<const uint8_t, 32> block(program_.data() + at_, 32);
+    at_ += 32;
+    return block;
+  }
+  // A zero-terminated text; its terminator is passed over.
+  std::string Text() {
+    size_t start = at_;
+    while (at_ < program_.size() && program_[at_] != 0)
+      ++at_;
+    if (at_ == program_.size()) {
+      ok_ = false;
+      return {};
+    }
+    ++at_;
+    return std::string(program_.begin() + static_cast<ptrdiff_t>(start),
+                       program_.begin() + static_cast<ptrdiff_t>(at_ - 1));
+  }
+
+ private:
+  bool Has(size_t count) {
+    if (ok_ && program_.size() - at_ >= count) return true;
+    ok_ = false;
+    return false;
+  }
+
+  const MusicProgram& program_;
+  size_t at_;
+  bool ok_ = true;
+  std::array<uint8_t, 32> filler_{};
+};
+
+}  // namespace
+
+void TSequencer::FreePrograms() {
+  for (MusicProgram& program : programs_)
+    program.clear();
+}
+
+void TSequencer::StartVoices() {
+  for (int v = 0; v < kVoiceCount; ++v) {
+    if (!HasProgram(v)) continue;
+    voices_[v].Code = 0;
+    voices_[v].State = RunState::kPlaying;
+    voices_[v].NextTime = Clock;
+  }
+}
+
+void TSequencer::StopAllVoices() {
+  for (int v = 0; v < kVoiceCount; ++v)
+    Stop(v);
+}
+
+void TSequencer::Wait(int v) {
+  voices_[v].State = RunState::kWaiting;
+  voices_[v].NextTime = Clock + 1;
+  for (const VoiceState& voice : voices_) {
+    if (voice.State == RunState::kPlaying) return;
+  }
+  for (VoiceState& voice : voices_) {
+    if (voice.State != RunState::kWaiting) continue;
+    voice.State = RunState::kPlaying;
+    voice.NextTime = Clock + 1;
+  }
+}
+
+// A stopping voice passes the barrier first, so it releases the others when it was the last one
+// playing.
+void TSequencer::Stop(int v) {
+  Wait(v);
+  voices_[v].State = RunState::kStopped;
+  voices_[v].NextTime = Clock + 1;
+}
+
+int32_t TSequencer::RunSample(TSynthesizer& synth, bool second) {
+  int32_t mix = 0;
+  for (int v = 0; v < kVoiceCount; ++v) {
+    if (!HasProgram(v)) {
+      Stop(v);
+      continue;
+    }
+    VoiceState& voice = voices_[v];
+    if (voice.State != RunState::kPlaying) continue;
+    mix += synth.VoiceSample(v, second, voice.NextTime - Clock);
+    RunEvents(v, synth);
+  }
+  int64_t accumulated = Tempo + TempoAcc;
+  Clock += accumulated / 120 - TempoAcc / 120;
+  TempoAcc = accumulated;
+  return mix;
+}
+
+void TSequencer::RunEvents(int v, TSynthesizer& synth) {
+  // Commands that take no time run one after another in the same sample; a second jump among
+  // them would go round for ever, so it stops the voice.
+  int jumps = 0;
+  while (Clock >= voices_[v].NextTime) {
+    jumps += Execute(v, synth);
+    if (jumps >= 2) {
+      Stop(v);
+      return;
+    }
+  }
+}
+
+int TSequencer::Execute(int v, TSynthesizer& synth) {
+  VoiceState& voice = voices_[v];
+  const MusicProgram& program = programs_[v];
+  if (voice.Code < 0 || voice.Code >= static_cast<int64_t>(program.size())) {
+    Stop(v);
+    return 0;
+  }
+  size_t at = static_cast<size_t>(voice.Code);
+  uint8_t command = program[at];
+  OperandReader operands(program, at + 1);
+  auto time = [&](uint16_t length) { return Clock + 2 * int64_t{length}; };
+
+  if (command < kNoteCount) {
+    uint16_t length = operands.Word16();
+    if (!operands.ok()) {
+      Stop(v);
+      return 0;
+    }
+    synth.NoteOn(v, command, voice.Tie);
+    voice.Tie = false;
+    voice.NextTime = time(length);
+    voice.Code = static_cast<int64_t>(operands.end());
+    return 0;
+  }
+  switch (command) {
+    case kCmdRest: {
+      uint16_t length = operands.Word16();
+      if (!operands.ok()) break;
+      synth.RestOn(v);
+      voice.Tie = false;
+      voice.NextTime = time(length);
+      voice.Code = static_cast<int64_t>(operands.end());
+      return 0;
+    }
+    case kCmdVolume: {
+      uint8_t volume = operands.Byte();
+      if (!operands.ok()) break;
+      synth.SetVolume(v, volume);
+      voice.Code = static_cast<int64_t>(operands.end());
+      return 0;
+    }
+    case kCmdEnvelopeSpeed: {
+      uint8_t speed = operands.Byte();
+      if (!operands.ok()) break;
+      synth.SetEnvelopeSpeed(v, speed);
+      voice.Code = static_cast<int64_t>(operands.end());
+      return 0;
+    }
+    case kCmdTone: {
+      uint8_t tone = operands.Byte();
+      if (!operands.ok()) break;
+      synth.SelectTone(v, tone);
+      voice.Code = static_cast<int64_t>(operands.end());
+      return 0;
+    }
+    case kCmdTempo: {
+      uint16_t tempo = operands.Word16();
+      if (!operands.ok()) break;
+      Tempo = tempo;
+      voice.Code = static_cast<int64_t>(operands.end());
+      return 0;
+    }
+    case kCmdJump: {
+      int32_t offset = operands.Word32();
+      if (!operands.ok()) break;
+      voice.Code = static_cast<int64_t>(at) + offset;
+      return 1;
+    }
+    case kCmdTie:
+      voice.Tie = true;
+      voice.Code = static_cast<int64_t>(operands.end());
+      return 0;
+    case kCmdPortamento: {
+      uint8_t from = operands.Byte();
+      uint8_t to = operands.Byte();
+      uint16_t length = operands.Word16();
+      if (!operands.ok()) break;
+      voice.Code = static_cast<int64_t>(operands.end());
+      // A slide from or to a note that does not exist is passed over.
+      if (from >= kNoteCount || to >= kNoteCount) return 0;
+      synth.Portamento(v, from, to, voice.Tie);
+      voice.Tie = false;
+      voice.NextTime = time(length);
+      synth.SetPortaTime(v, 2 * int32_t{length});
+      return 0;
+    }
+    case kCmdEnvelope: {
+      uint8_t envelope = operands.Byte();
+      if (!operands.ok()) break;
+      synth.SelectEnvelope(v, envelope);
+      voice.Code = static_cast<int64_t>(operands.end());
+      return 0;
+    }
+    case kCmdWait:
+      voice.Code = static_cast<int64_t>(operands.end());
+      Wait(v);
+      return 0;
+    case kCmdComment:
+    case kCmdText:
+      operands.Text();
+      if (!operands.ok()) break;
+      voice.Code = static_cast<int64_t>(operands.end());
+      return 0;
+    case kCmdDetune: {
+      int8_t detune = static_cast<int8_t>(operands.Byte());
+      if (!operands.ok()) break;
+      synth.SetDetune(v, detune);
+      voice.Code = static_cast<int64_t>(operands.end());
+      return 0;
+    }
+    case kCmdNothing:
+      voice.Code = static_cast<int64_t>(operands.end());
+      return 0;
+    case kCmdDefineTone:
+    case kCmdDefineEnvelope: {
+      uint8_t number = operands.Byte();
+      std::span<const uint8_t, 32> block = operands.Block32();
+      if (!operands.ok()) break;
+      if (command == kCmdDefineTone) {
+        synth.DefineTone(number, block);
+      } else {
+        synth.DefineEnvelope(number, block);
+      }
+      voice.Code = static_cast<int64_t>(operands.end());
+      return 0;
+    }
+    case kCmdVibrato: {
+      int8_t reset = static_cast<int8_t>(operands.Byte());
+      int8_t speed = static_cast<int8_t>(operands.Byte());
+      int8_t depth = static_cast<int8_t>(operands.Byte());
+      if (!operands.ok()) break;
+      synth.SetVibrato(v, reset, speed * 65536, depth);
+      voice.Code = static_cast<int64_t>(operands.end());
+      return 0;
+    }
+    case kCmdOneShot: {
+      uint8_t flag = operands.Byte();
+      if (!operands.ok()) break;
+      synth.SetOneShot(v, flag == 1);
+      voice.Code = static_cast<int64_t>(operands.end());
+      return 0;
+    }
+    case kCmdLoadWaveTone: {
+      std::string name = operands.Text();
+      uint8_t tone = operands.Byte();
+      if (!operands.ok()) break;
+      voice.Code = static_cast<int64_t>(operands.end());
+      synth.LoadWaveTone(name, tone);
+      return 0;
+    }
+    default:
+      break;
+  }
+  // 255, a byte without a meaning, or a command cut off by the end of the program.
+  Stop(v);
+  return 0;
+}
+
+}  // namespace pelka::sound

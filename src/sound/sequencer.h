@@ -1,0 +1,96 @@
+#pragma once
+// The music sequencer: ten byte-code programs, one per voice, run in step with the output one
+// clock tick at a time. At tempo 120 the clock advances one tick per output sample; a note of
+// length L lasts 2 × L ticks. Voices meet at the wait command ("l"): a voice that reaches it
+// waits until no voice is playing, then all waiting voices go on together, so a song whose voices
+// each end their loop with a wait and a jump back stays in step.
+//
+// The byte code is checked as it runs: a command cut off by the end of its program, a jump out of
+// the program, or a run of commands that jumps twice without taking any time stops the voice, so
+// no program can hang a render.
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "sound/synthesizer.h"
+
+namespace pelka::sound {
+
+enum class RunState { kPlaying = 0, kStopped = 1, kWaiting = 2 };
+
+// The byte-code commands that are not notes (notes are 0 to 95).
+enum MusicCommand : uint8_t {
+  kCmdRest = 99,             // "c" L
+  kCmdVolume = 100,          // "d" volume
+  kCmdEnvelopeSpeed = 101,   // "e" speed
+  kCmdTone = 102,            // "f" tone
+  kCmdTempo = 103,           // "g" tempo (16 bits), for every voice
+  kCmdJump = 104,            // "h" offset (signed 32 bits) from this command
+  kCmdTie = 105,             // "i": the next note goes on from this one
+  kCmdPortamento = 106,      // "j" from note, to note, L
+  kCmdEnvelope = 107,        // "k" envelope
+  kCmdWait = 108,            // "l": wait for the other voices
+  kCmdComment = 109,         // "m" text, zero-terminated
+  kCmdDetune = 110,          // "n" detune (signed)
+  kCmdText = 111,            // "o" text, zero-terminated
+  kCmdNothing = 112,         // "p"
+  kCmdDefineTone = 113,      // "q" tone, 32 samples
+  kCmdDefineEnvelope = 114,  // "r" envelope, 32 steps
+  kCmdVibrato = 115,         // "s" reset, speed, depth (signed)
+  kCmdOneShot = 116,         // "t" flag: 1 plays wave tones once
+  kCmdLoadWaveTone = 117,    // "u" file name, zero-terminated, then tone
+  kCmdStop = 255,            // any other byte stops the voice too
+};
+
+using MusicProgram = std::vector<uint8_t>;
+
+class TSequencer {
+ public:
+  static constexpr int kVoiceCount = TSynthesizer::kVoiceCount;
+  static constexpr uint16_t kDefaultTempo = 120;
+
+  struct VoiceState {
+    // Offset of the next command in the program; it may point outside after a bad jump.
+    int64_t Code = 0;
+    // The clock tick at which the next command runs.
+    int64_t NextTime = 0;
+    RunState State = RunState::kStopped;
+    bool Tie = false;
+  };
+
+  void SetProgram(int v, MusicProgram program) { programs_[v] = std::move(program); }
+  bool HasProgram(int v) const { return !programs_[v].empty(); }
+  void FreePrograms();
+
+  // Starts every voice that has a program from its first command, now.
+  void StartVoices();
+  void StopAllVoices();
+
+  // One output sample: every playing voice sounds and runs the commands that are due, then the
+  // clock moves on. Returns the voices' mix. `second` marks the 2nd, 4th ... sample of a render.
+  int32_t RunSample(TSynthesizer& synth, bool second);
+  // At the end of a render only the fraction of a tick is kept.
+  void EndRender() { TempoAcc %= 120; }
+
+  const VoiceState& Voice(int v) const { return voices_[v]; }
+
+  // The clock is 64 bits wide so that it never wraps, however long and fast the music plays.
+  int64_t Clock = 0;
+  uint16_t Tempo = kDefaultTempo;
+  // The part of a tick not yet counted, in 120ths.
+  int64_t TempoAcc = 0;
+
+ private:
+  // The barrier: v waits, and when no voice is playing any more every waiting voice goes on.
+  void Wait(int v);
+  void Stop(int v);
+  void RunEvents(int v, TSynthesizer& synth);
+  // Runs the command at the voice's code; returns the number of jumps it made (0 or 1).
+  int Execute(int v, TSynthesizer& synth);
+
+  std::array<MusicProgram, kVoiceCount> programs_;
+  std::array<VoiceState, kVoiceCount> voices_;
+};
+
+}  // namespace pelka::sound

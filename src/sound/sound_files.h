@@ -1,0 +1,37 @@
+#pragma once
+// Where the sound core reads its files: music, sound effects, the tone file, and the wave tones
+// that a song loads while it plays. Tests give it files held in memory.
+#include <cstddef>
+#include <optional>
+#include <string>
+
+namespace pelka::platform {
+class FileSystem;
+}
+
+namespace pelka::sound {
+
+class SoundFiles {
+ public:
+  // No sound file is read past this size, so a huge file cannot fill the memory.
+  static constexpr size_t kMaxFileBytes = size_t{64} << 20;
+
+  virtual ~SoundFiles() = default;
+  virtual bool Exists(const std::string& path) = 0;
+  // The whole file, or none when it is missing, cannot be read or is too large.
+  virtual std::optional<std::string> Read(const std::string& path) = 0;
+};
+
+// The sound files of the file-system seam, named by inside paths.
+class FileSystemSoundFiles : public SoundFiles {
+ public:
+  explicit FileSystemSoundFiles(const platform::FileSystem& files) : files_(files) {}
+
+  bool Exists(const std::string& path) override;
+  std::optional<std::string> Read(const std::string& path) override;
+
+ private:
+  const platform::FileSystem& files_;
+};
+
+}  // namespace pelka::sound
