@@ -85,7 +85,7 @@ posix_threads|app/frame_loop.cpp|#include <pthread.h>|app/frame_loop.cpp: includ
 sdl_in_graphics|graphics/screen.cpp|#include <SDL2/SDL.h>|graphics/screen.cpp: includes SDL outside platform/sdl
 sdl_in_headless|platform/headless/audio.cpp|#include "SDL_audio.h"|platform/headless/audio.cpp: includes SDL outside platform/sdl
 sdl_in_platform|platform/audio.h|#include <SDL.h>|platform/audio.h: includes SDL outside platform/sdl
-no_layer|tools/dump.cpp|#include <cstdio>|tools/dump.cpp: belongs to no layer
+no_layer|misc/dump.cpp|#include <cstdio>|misc/dump.cpp: belongs to no layer
 CASES
 
 [ $failures -eq 0 ] || exit 1

@@ -1,0 +1,99 @@
+// The command line: statuses, messages, and a file the player reads back.
+#include "tools/mml/mml_driver.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <sstream>
+
+#include "mml_fixtures.h"
+#include "sound/music_file.h"
+#include "tools/mml/lmt_writer.h"
+
+namespace pelka::tools::mml {
+namespace {
+
+namespace fs = std::filesystem;
+
+class MmlDriverTest : public ::testing::Test {
+ protected:
+  MmlDriverTest() {
+    dir = fs::temp_directory_path() / ("pelka-mml-test-" + std::to_string(std::random_device()()));
+    fs::create_directories(dir);
+  }
+  ~MmlDriverTest() override { fs::remove_all(dir); }
+
+  std::string Write(const std::string& name, const std::string& text) {
+    std::string path = (dir / name).string();
+    std::ofstream(path, std::ios::binary) << text;
+    return path;
+  }
+  std::string Read(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+  }
+
+  fs::path dir;
+};
+
+TEST_F(MmlDriverTest, BadCommandLinesExitWithTwo) {
+  std::string song = Write("song.mml", "A: c");
+  for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+           {}, {song}, {song, "a", "b"}, {"-x", "out.lmt"}, {song, ""}}) {
+    DriverOutput result = RunMml(args);
+    EXPECT_EQ(result.status, kExitBadCommandLine) << args.size();
+    EXPECT_TRUE(result.err.starts_with("usage: pelka-mml SONG.mml SONG.lmt\n"));
+  }
+  DriverOutput help = RunMml({"--help"});
+  EXPECT_EQ(help.status, kExitOk);
+  EXPECT_TRUE(help.out.starts_with("usage:"));
+}
+
+TEST_F(MmlDriverTest, ErrorsNameTheFileAndWriteNothing) {
+  std::string song = Write("bad.mml", "A: c d\n  e [f\n");
+  std::string out = (dir / "bad.lmt").string();
+  DriverOutput result = RunMml({song, out});
+  EXPECT_EQ(result.status, kExitCompileError);
+  EXPECT_EQ(result.err, song + ":2:5: loop is not closed (no ']')\n");
+  EXPECT_FALSE(fs::exists(out));
+
+  DriverOutput missing = RunMml({(dir / "none.mml").string(), out});
+  EXPECT_EQ(missing.status, kExitCompileError);
+  EXPECT_TRUE(missing.err.starts_with("pelka-mml: cannot read ")) << missing.err;
+
+  std::string good = Write("good.mml", "A: c");
+  DriverOutput unwritable = RunMml({good, (dir / "no/such/folder.lmt").string()});
+  EXPECT_EQ(unwritable.status, kExitCompileError);
+  EXPECT_TRUE(unwritable.err.starts_with("pelka-mml: cannot write ")) << unwritable.err;
+}
+
+TEST_F(MmlDriverTest, TooLargeASongTextIsRefused) {
+  std::string song = Write("big.mml", "A:" + std::string(kMaxSourceBytes, ' '));
+  DriverOutput result = RunMml({song, (dir / "big.lmt").string()});
+  EXPECT_EQ(result.status, kExitCompileError);
+  EXPECT_NE(result.err.find("larger than"), std::string::npos) << result.err;
+}
+
+TEST_F(MmlDriverTest, ThePlayerReadsTheWrittenFile) {
+  std::string song = Write("song.mml", "A: t100 c d e\nC: [g w]\n");
+  std::string out = (dir / "song.lmt").string();
+  DriverOutput result = RunMml({song, out});
+  ASSERT_EQ(result.status, kExitOk) << result.err;
+  EXPECT_TRUE(result.err.empty());
+  std::string file = Read(out);
+  EXPECT_EQ(file.substr(0, 5), std::string("\xE8\x03\x00\x00\x0A", 5));  // version 1000, 10
+  sound::MusicFile music = sound::ParseMusic(file);
+  EXPECT_EQ(music.status, sound::kStatusOk);
+  ASSERT_TRUE(music.replaces);
+  Song expected = CompileSong("A: t100 c d e\nC: [g w]\n");
+  for (int v = 0; v < kVoiceCount; ++v)
+    EXPECT_EQ(music.programs[v], expected.programs[v]) << v;
+  EXPECT_EQ(file.size(), 5 + 4 * 10 + expected.programs[0].size() + expected.programs[2].size());
+}
+
+}  // namespace
+}  // namespace pelka::tools::mml
