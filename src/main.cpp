@@ -14,6 +14,7 @@
 #include "platform/png_writer.h"
 #include "platform/program_path.h"
 #include "platform/sdl/sdl_backend.h"
+#include "platform/wav_recording.h"
 
 namespace {
 
@@ -41,8 +42,6 @@ int main(int argc, char** argv) {
     std::fputs(app::VersionText().c_str(), stdout);
     return app::kExitNormal;
   }
-  if (!options.record_audio_file.empty())
-    return Fail(app::kExitBadCommandLine, "--record-audio is not yet available");
   // A window takes its input from the keyboard and the mouse.
   if (!options.input_file.empty() && !options.headless)
     return Fail(app::kExitBadCommandLine, "--input needs --headless");
@@ -59,6 +58,13 @@ int main(int argc, char** argv) {
       options.system_dir.empty() ? platform::ProgramFolder() : options.system_dir;
   if (system_dir.empty())
     return Fail(app::kExitBootFailed, "cannot tell the system folder; give --system-dir");
+
+  platform::WavRecording recording;
+  if (!options.record_audio_file.empty()) {
+    std::string error;
+    if (!recording.Open(options.record_audio_file, error))
+      return Fail(app::kExitBadCommandLine, "--record-audio: " + error);
+  }
 
   std::unique_ptr<platform::Backend> backend;
   platform::HeadlessBackend* headless_backend = nullptr;
@@ -91,7 +97,12 @@ int main(int argc, char** argv) {
                             : platform::FileSystem::ToInsidePath(options.game_dir);
   app::Player player(*backend, console, options, platform::FileSystem::ToInsidePath(system_dir),
                      usr_dir);
+  if (!options.record_audio_file.empty()) backend->audio().Record(&recording);
   int status = player.Run();
+  if (!options.record_audio_file.empty()) {
+    backend->audio().Record(nullptr);
+    if (!recording.Close()) return Fail(app::kExitBootFailed, "--record-audio: a write failed");
+  }
   if (!options.screenshot_file.empty()) {
     std::string error;
     if (!platform::WritePng(options.screenshot_file, player.LastFrame(), error)) {

@@ -13,6 +13,7 @@
 #include "resource/system_natives.h"
 #include "services/input_natives.h"
 #include "services/ranking_natives.h"
+#include "sound/sound_natives.h"
 #include "storage/binary_natives.h"
 #include "storage/file_natives.h"
 #include "storage/memory_card_natives.h"
@@ -44,6 +45,8 @@ void Player::OnPaint() {
   backend_.window().SetCaption(caption);
   console_.SetCaption(caption);
   screen_shell_.OnResize(false);
+  // The music component's start-up opens the output once and leaves it switched off.
+  sound_.system().StartUp();
 }
 
 std::string Player::Caption() {
@@ -59,10 +62,12 @@ void Player::PrepareEnvironment() {
   if (boot_.usr_dir.empty()) boot_.usr_dir = boot_.program_dir + "\\Usr";
   cookies_.LoadCookies(files_, boot_.program_dir);
   project_.recent_pages().loadRecentPages(cookies_, files_, boot_.program_dir);
+  sound_.Prepare(boot_.program_dir, boot_.usr_dir);
 }
 
 void Player::PrepareScreen() {
   boot_.page_not_ready = true;
+  sound_.StartSequencerTimer();
   screen_shell_.PrepareScreen();
 }
 
@@ -115,7 +120,8 @@ void Player::BootKernel() {
        .resource_streams = storage::ResourceStreamNatives(storage_host_),
        .memory_card = storage::MemoryCardNatives(storage_host_),
        .files = storage::FileNatives(storage_host_),
-       .ranking = services::RankingNatives(ranking_)});
+       .ranking = services::RankingNatives(ranking_),
+       .sound = sound::SoundNatives(sound_.system())});
   machine_.RootProcess = nullptr;
   resource::BindNativeTable(world_, resource::GenerateNatives(world_));
   // The kernel's own patterns were cut while it compiled; a page's come after them.

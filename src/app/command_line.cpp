@@ -66,6 +66,8 @@ ParseResult ParseCommandLine(int argc, const char* const* argv) {
       if (!flag(o.headless)) return fail("--headless takes no value");
     } else if (name == "--fullscreen") {
       if (!flag(o.fullscreen)) return fail("--fullscreen takes no value");
+    } else if (name == "--mute") {
+      if (!flag(o.mute)) return fail("--mute takes no value");
     } else if (name == "--help" || name == "-h") {
       if (!flag(o.help)) return fail("--help takes no value");
     } else if (name == "--version") {
@@ -108,7 +110,9 @@ std::string UsageText() {
          "output\n"
          "  --screenshot FILE     at the end, write the last frame drawn as a PNG file\n"
          "  --input FILE          scripted input for a headless run\n"
-         "  --record-audio FILE   write the audio output as a WAV file\n"
+         "  --record-audio FILE   write what the sound device plays as a WAV file (8-bit mono, "
+         "44100 Hz)\n"
+         "  --mute                start with the sound switched off\n"
          "  --scale N             enlarge the window by a whole factor (1 to 16)\n"
          "  --fullscreen          fill the screen, keeping the game area's proportions\n"
          "  --help, --version\n"

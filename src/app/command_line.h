@@ -16,6 +16,7 @@ struct Options {
   std::string record_audio_file;
   int scale = 1;
   bool fullscreen = false;
+  bool mute = false;  // start with the sound switched off
   bool help = false;
   bool version = false;
 };

@@ -26,6 +26,7 @@ Player::Player(platform::Backend& backend, AppConsole& console, const Options& o
   boot_.program_dir = std::move(program_dir);
   boot_.usr_dir = std::move(usr_dir);
   console_.SetWriteHook([this] { OnConsoleWrite(); });
+  if (options_.mute) sound_.system().SetSoundEnabled(false);
 }
 
 Player::~Player() {
@@ -43,6 +44,7 @@ int Player::Run() {
     // Without a display nobody would read the boot's error and close the window.
     if (boot_.failed && !backend_.HasDisplay()) break;
     if (splash_.TimerDue()) TickSplash();
+    sound_.OnClock(backend_.clock().NowMs());
     // Passes count from the end of the splash on, paused (F3) or not, so that a scripted run
     // can resume from a pause and always ends.
     if (started_ && FrameLimitReached()) break;
@@ -104,6 +106,7 @@ void Player::HandleEvent(const platform::Event& event) {
       }
       break;
     case platform::EventKind::kClose:
+      sound_.system().ShutdownSound();
       screen_shell_.set_closing(true);
       quit_ = true;
       break;

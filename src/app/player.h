@@ -10,10 +10,10 @@
 #include "app/command_line.h"
 #include "app/debugger_hooks.h"
 #include "app/frame_loop.h"
+#include "app/game_sound.h"
 #include "app/page_host.h"
 #include "app/running_game.h"
 #include "app/screen_shell.h"
-#include "app/sound_hooks.h"
 #include "app/splash.h"
 #include "platform/backend.h"
 #include "platform/file_system.h"
@@ -70,6 +70,7 @@ class Player {
   resource::TPages& pages() { return pages_; }
   // What the pages, and System's natives, ask of the player.
   PageHost& page_host() { return page_host_; }
+  sound::SoundSystem& sound() { return sound_.system(); }
 
  private:
   void PumpEvents();
@@ -96,11 +97,11 @@ class Player {
   Options options_;
   services::TTimeAnalyzer profiler_;
   Splash splash_;
-  SoundHooks sound_;
   DebuggerHooks debugger_;
   FrameLoop frame_loop_;
   BootState boot_;
   platform::FileSystem files_;
+  GameSound sound_{backend_.audio(), files_, console_};
   // The script machine and its side of the resource tree; the tree goes first.
   vm::Machine machine_;
   resource::MachineHost script_host_;

@@ -1,18 +1,18 @@
 #pragma once
-// Where the sound plugs into the player: the music and the sound effects (issue 13) and the link
-// to the MIDI player program that plays the music (issue 14). Until then the player is silent and
-// every hook does nothing.
+// Where the frame loop, the console and the pages drive the sound: a render of the music and the
+// effects, stopping the music, and the music timer. The link to a real MIDI player (issue 14) plugs
+// in behind GameSound.
 namespace pelka::app {
 
 class SoundHooks {
  public:
   virtual ~SoundHooks() = default;
   // Keeps the music going; the frame loop calls it after its steps, the console on every write.
-  virtual void FeedMusic() {}
-  // Stops the music and every sound effect.
-  virtual void StopSound() {}
+  virtual void FeedMusic() = 0;
+  // Stops the background music when a game stops; effects already playing run to their end.
+  virtual void StopSound() = 0;
   // Switches the music sequencer's timer on.
-  virtual void StartSequencerTimer() {}
+  virtual void StartSequencerTimer() = 0;
 };
 
 }  // namespace pelka::app

@@ -55,6 +55,16 @@ vm::TRTTI& KernelClass(ResourceWorld& world, const std::string& name) {
   return *type;
 }
 
+// The sound classes are looked up before their natives are bound; a kernel without one of them
+// fails the boot with "?".
+void BindSoundNatives(ResourceWorld& world, const vm::NativeTable& sound) {
+  for (const char* name : {"SoundEffect", "BGM", "MediaPlayer"}) {
+    TResource* found = world.root() ? world.root()->Find(name) : nullptr;
+    if (!MachineHost::ClassOf(found)) throw platform::Error("?");
+  }
+  BindNativeTable(world, sound);
+}
+
 // Arrays keep their cells in the member "_x"; a kernel Array without it cannot hold any.
 void SetArrayClass(vm::Machine& machine, ResourceWorld& world) {
   vm::TRTTI& array = KernelClass(world, kArrayClass);
@@ -100,6 +110,7 @@ void BindKernelNatives(vm::Machine& machine, ResourceWorld& world, const PlayerN
   BindNativeTable(world, BuiltInResourceNatives(world));
   BindNativeTable(world, player.binary);
   BindNativeTable(world, player.resource_streams);
+  BindSoundNatives(world, player.sound);
   BindNativeTable(world, player.memory_card);
   BindNativeTable(world, player.joystick);
   BindNativeTable(world, player.panel);

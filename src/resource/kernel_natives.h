@@ -38,15 +38,16 @@ struct PlayerNatives {
   vm::NativeTable memory_card;
   vm::NativeTable files;
   vm::NativeTable ranking;  // Ranking
+  vm::NativeTable sound;    // SoundEffect, BGM and MediaPlayer
 };
 
 // Binds the kernel's natives in the boot's order: Array; then the machine learns
 // classes.lang.Array with the index of its member "_x" (and classes.lang.String); Object (core
 // with getkey, resources, inspection, generator attributes), String, Process, Sprite, Char, Page
 // and ProjectManager, Window, CMML, CustomResource, BuiltInResource, BinWriter and BinReader,
-// ResourceReader and ResourceWriter, MemoryCard, JoyStick, Panel, Ranking, System, FileReader
-// and FileWriter. The kernel must be compiled. The natives of sound come with their subsystem;
-// Boot's generate is bound on its own, after the others.
+// ResourceReader and ResourceWriter, SoundEffect, BGM and MediaPlayer (a kernel without one of
+// these three raises "?"), MemoryCard, JoyStick, Panel, Ranking, System, FileReader and
+// FileWriter. The kernel must be compiled. Boot's generate is bound on its own, after the others.
 void BindKernelNatives(vm::Machine& machine, ResourceWorld& world,
                        const PlayerNatives& player = {});
 

@@ -46,7 +46,7 @@ void TEnveloper::Render() {
     int32_t mix = kSilence + sequencer_.RunSample(synth_, second);
     Ring[WritePos] = Clip(effects_.MixNext(mix));
     synth_.RefreshNoise(counter, NextNoise());
-    WritePos = (WritePos + 1) % length;
+    if (++WritePos == length) WritePos = 0;
   }
   sequencer_.EndRender();
   LastRenderPos = play;
@@ -65,7 +65,7 @@ void TEnveloper::PlayEffect(std::shared_ptr<const Samples> wave, int32_t volume)
   while (true) {
     Ring[pos] = Clip(Ring[pos] + slot.Scaled());
     ++count;
-    pos = (pos + 1) % length;
+    if (++pos == length) pos = 0;
     if (--slot.Remaining <= 0) break;
     ++slot.SampleCursor;
     if (pos == end) break;

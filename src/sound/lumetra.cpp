@@ -61,6 +61,8 @@ EffectHandle TLumetra::LoadEffect(const std::string& path) {
   TWavLoader wave(*file);
   if (wave.NoFormatChunk) status_ = kStatusNoFormatChunk;
   if (wave.HasError() || next_handle_ == std::numeric_limits<EffectHandle>::max()) return 0;
+  if (wave.SampleCount() > MaxEffectSamples - effect_samples_) return 0;
+  effect_samples_ += wave.SampleCount();
   EffectHandle handle = next_handle_++;
   effects_.emplace(handle, std::move(wave));
   return handle;
@@ -76,6 +78,7 @@ void TLumetra::PlayEffectFile(EffectHandle handle) {
 
 void TLumetra::FreeAllEffects() {
   effects_.clear();
+  effect_samples_ = 0;
   enveloper_.ClearEffects();
 }
 

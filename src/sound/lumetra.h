@@ -23,6 +23,9 @@ using EffectHandle = int32_t;
 class TLumetra {
  public:
   static constexpr int32_t kDefaultInterval = 50;
+  // All loaded sound effects together hold at most this many samples (about 50 minutes), so a
+  // game that loads effects in a loop cannot fill the memory; a load past it gives handle 0.
+  static constexpr size_t kMaxEffectSamples = size_t{128} << 20;
 
   TLumetra(platform::AudioDevice& device, SoundFiles& files);
   TLumetra(const TLumetra&) = delete;
@@ -35,6 +38,7 @@ class TLumetra {
   TEnveloper& Enveloper() { return enveloper_; }
   int32_t Status() const { return status_; }
   int32_t Interval = kDefaultInterval;
+  size_t MaxEffectSamples = kMaxEffectSamples;
 
   // Reads a compiled music file; it plays after StartMusic. A file that cannot be read, or whose
   // header is wrong, leaves the song that plays.
@@ -73,6 +77,7 @@ class TLumetra {
   int32_t status_ = kStatusOk;
   std::map<EffectHandle, TWavLoader> effects_;
   EffectHandle next_handle_ = 1;
+  size_t effect_samples_ = 0;
   bool timer_enabled_ = false;
   bool timer_started_ = false;
   int64_t last_tick_ms_ = 0;

@@ -4,6 +4,8 @@
 #include <cstddef>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace pelka::platform {
 class FileSystem;
@@ -22,16 +24,24 @@ class SoundFiles {
   virtual std::optional<std::string> Read(const std::string& path) = 0;
 };
 
-// The sound files of the file-system seam, named by inside paths.
+// The sound files of the file-system seam, named by inside paths; relative ones are taken in the
+// current folder. Once folders are allowed, a file outside all of them is missing: a game reads
+// its own sounds and the system's, nothing else on the machine.
 class FileSystemSoundFiles : public SoundFiles {
  public:
   explicit FileSystemSoundFiles(const platform::FileSystem& files) : files_(files) {}
+
+  void set_allowed_folders(std::vector<std::string> folders) { allowed_ = std::move(folders); }
 
   bool Exists(const std::string& path) override;
   std::optional<std::string> Read(const std::string& path) override;
 
  private:
+  // The absolute inside path a game's file name stands for, or none when it is not allowed.
+  std::optional<std::string> Allowed(const std::string& path) const;
+
   const platform::FileSystem& files_;
+  std::vector<std::string> allowed_;
 };
 
 }  // namespace pelka::sound

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <SDL.h>
+
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -11,6 +14,7 @@
 #include "platform/headless/headless_backend.h"
 #include "platform/sdl/screen_layout.h"
 #include "platform/sdl/sdl_inspection.h"
+#include "platform/wav_recording.h"
 
 namespace pelka::platform {
 namespace {
@@ -326,6 +330,46 @@ TEST_F(SdlBackendTest, TheAudioRingPlaysWithinItsLength) {
   EXPECT_EQ(audio.PlayPosition(), 0u);
   std::vector<uint8_t> late = {1, 2, 3};
   audio.Write(0, late.data(), late.size());
+}
+
+TEST_F(SdlBackendTest, ARecordingGetsWhatTheCallbackPlaysAndSilenceWhileClosed) {
+  std::unique_ptr<Backend> backend = Open(1);
+  ASSERT_NE(backend, nullptr);
+  AudioDevice& audio = backend->audio();
+  const std::string path = ::testing::TempDir() + "pelka-sdl-recording.wav";
+  WavRecording recording;
+  std::string error;
+  ASSERT_TRUE(recording.Open(path, error)) << error;
+  audio.Record(&recording);
+  SDL_Delay(20);
+  ASSERT_TRUE(audio.Open(441)) << "the dummy audio driver opens";
+  std::vector<uint8_t> ring(441, 0x40);
+  audio.Write(0, ring.data(), ring.size());
+  // The dummy driver calls back in real time; wait for some played samples, but never forever.
+  for (int tries = 0; tries < 300 && recording.samples() < 4000; ++tries) {
+    SDL_Delay(10);
+    audio.PlayPosition();
+  }
+  audio.Close();
+  audio.Record(nullptr);
+  const uint64_t recorded = recording.samples();
+  ASSERT_TRUE(recording.Close());
+  EXPECT_GE(recorded, 4000u);
+
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  ASSERT_NE(file, nullptr);
+  std::vector<uint8_t> bytes(44 + recorded);
+  EXPECT_EQ(std::fread(bytes.data(), 1, bytes.size(), file), bytes.size());
+  std::fclose(file);
+  std::remove(path.c_str());
+  size_t played = 0;
+  for (size_t i = 44; i < bytes.size(); ++i) {
+    ASSERT_TRUE(bytes[i] == 0x40 || bytes[i] == 0x80) << i;
+    played += bytes[i] == 0x40;
+  }
+  EXPECT_GT(played, 0u);
+  // The 20 ms before the device opened are silence at the start.
+  EXPECT_EQ(bytes[44], 0x80);
 }
 
 TEST_F(SdlBackendTest, InspectionRefusesOtherBackEnds) {

@@ -300,6 +300,26 @@ TEST_F(KernelNativesTest, AKernelWithoutAnArrayCellMemberFailsTheBinding) {
   }
 }
 
+class KernelWithoutASoundClassTest : public KernelNativesTest,
+                                     public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(KernelWithoutASoundClassTest, FailsTheBindingWithAQuestionMark) {
+  const std::string name = GetParam();
+  // Renamed, with the kernel's own uses of it, so that the kernel still compiles.
+  Replace("resource.pelkares", "<class name=\"" + name + "\"", "<class name=\"Gone" + name + "\"");
+  Replace("lang\\Object.pelka", "new " + name + "(", "new Gone" + name + "(");
+  Compile();
+  try {
+    BindKernelNatives(machine, world);
+    ADD_FAILURE() << "bound without " << name;
+  } catch (const platform::Error& error) {
+    EXPECT_EQ(error.message(), "?");
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(SoundClasses, KernelWithoutASoundClassTest,
+                         ::testing::Values("SoundEffect", "BGM", "MediaPlayer"));
+
 TEST_F(KernelNativesTest, BindingByNameFindsShortNamesAndFailsForMissingClasses) {
   Boot();
   int called = 0;

@@ -12,17 +12,7 @@ using testing::MakeWave;
 using testing::MemoryFiles;
 using testing::PutU32;
 
-// A music file of ten voices: voice 0 gets `program`, the others none.
-std::string Music(const MusicProgram& program, int32_t version = 100, int voices = 10) {
-  std::string file;
-  PutU32(file, static_cast<uint32_t>(version));
-  file.push_back(static_cast<char>(voices));
-  PutU32(file, static_cast<uint32_t>(program.size()));
-  file.append(program.begin(), program.end());
-  for (int v = 1; v < 10; ++v)
-    PutU32(file, 0);
-  return file;
-}
+using testing::Music;
 
 const MusicProgram kLongNote = {kCmdVolume, 255, 45, 0xFF, 0x7F};
 
@@ -158,6 +148,15 @@ TEST_F(LumetraTest, EffectHandlesAndStatuses) {
     lumetra.PlayEffectFile(stale);
     EXPECT_EQ(lumetra.Enveloper().Effects().Slot(1).Remaining, 0) << stale;
   }
+}
+
+TEST_F(LumetraTest, LoadedEffectsTogetherStayUnderTheirLimit) {
+  lumetra.MaxEffectSamples = 1200;  // shot.wav holds 500
+  EXPECT_NE(lumetra.LoadEffect("shot.wav"), 0);
+  EXPECT_NE(lumetra.LoadEffect("shot.wav"), 0);
+  EXPECT_EQ(lumetra.LoadEffect("shot.wav"), 0);
+  lumetra.FreeAllEffects();
+  EXPECT_NE(lumetra.LoadEffect("shot.wav"), 0);
 }
 
 TEST_F(LumetraTest, TimerRendersEveryIntervalOnceMusicStarted) {

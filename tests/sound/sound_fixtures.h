@@ -107,4 +107,17 @@ inline std::string MakeWave(const WaveFormat& f, const std::string& data,
   return file + body;
 }
 
+// A music file of ten voices: voice 0 gets `program`, the others none.
+inline std::string Music(const std::vector<uint8_t>& program, int32_t version = 100,
+                         int voices = 10) {
+  std::string file;
+  PutU32(file, static_cast<uint32_t>(version));
+  file.push_back(static_cast<char>(voices));
+  PutU32(file, static_cast<uint32_t>(program.size()));
+  file.append(program.begin(), program.end());
+  for (int v = 1; v < 10; ++v)
+    PutU32(file, 0);
+  return file;
+}
+
 }  // namespace pelka::sound::testing

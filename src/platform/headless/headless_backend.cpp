@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/wav_recording.h"
+
 namespace pelka::platform {
 
 void HeadlessWindow::Present(const PixelView& frame) {
@@ -36,23 +38,61 @@ void ScriptedKeys::Set(int virtual_key, bool down) {
   if (virtual_key >= 0 && virtual_key < 256) down_[virtual_key] = down;
 }
 
-bool SilentAudio::Open(size_t bytes) {
+uint64_t VirtualAudio::SamplesAt(double ms) {
+  // The virtual clock moves in whole milliseconds; 44.1 samples each.
+  return static_cast<uint64_t>(std::llround(std::max(ms, 0.0) * 10)) * 441 / 100;
+}
+
+bool VirtualAudio::Open(size_t bytes) {
+  CatchUp();
   if (bytes == 0) return false;
   ring_.assign(bytes, 0x80);
-  opened_at_ms_ = clock_.NowMs();
+  opened_at_ = SamplesAt(clock_.NowMs());
   return true;
 }
 
-void SilentAudio::Write(size_t offset, const uint8_t* samples, size_t count) {
+void VirtualAudio::Close() {
+  CatchUp();
+  ring_.clear();
+}
+
+void VirtualAudio::Write(size_t offset, const uint8_t* samples, size_t count) {
+  CatchUp();
   if (ring_.empty()) return;
   for (size_t i = 0; i < count; ++i)
     ring_[(offset + i) % ring_.size()] = samples[i];
 }
 
-size_t SilentAudio::PlayPosition() {
+size_t VirtualAudio::PlayPosition() {
+  CatchUp();
   if (ring_.empty()) return 0;
-  double played = std::floor((clock_.NowMs() - opened_at_ms_) * 44.1);
-  return static_cast<size_t>(played) % ring_.size();
+  return static_cast<size_t>((SamplesAt(clock_.NowMs()) - opened_at_) % ring_.size());
+}
+
+void VirtualAudio::Record(WavRecording* recording) {
+  CatchUp();
+  recording_ = recording;
+  recorded_to_ = SamplesAt(clock_.NowMs());
+}
+
+void VirtualAudio::CatchUp() {
+  if (recording_ == nullptr) return;
+  const uint64_t now = SamplesAt(clock_.NowMs());
+  if (now <= recorded_to_) return;
+  if (ring_.empty()) {
+    recording_->AppendSilence(now - recorded_to_);
+  } else {
+    const size_t size = ring_.size();
+    size_t at = static_cast<size_t>((recorded_to_ - opened_at_) % size);
+    uint64_t left = now - recorded_to_;
+    while (left > 0) {
+      const size_t run = static_cast<size_t>(std::min<uint64_t>(left, size - at));
+      recording_->Append(ring_.data() + at, run);
+      left -= run;
+      at = 0;
+    }
+  }
+  recorded_to_ = now;
 }
 
 HeadlessBackend::HeadlessBackend() {

@@ -101,21 +101,33 @@ class NoJoystick : public Joystick {
   JoystickState Read() override { return {}; }
 };
 
-// Plays nothing; the play position follows the virtual clock at 44100 samples per second.
-class SilentAudio : public AudioDevice {
+// A device that plays the ring in virtual time: its play position follows the virtual clock at
+// 44100 samples per second, so a headless run's audio is the same every time. What it plays is
+// taken from the ring as the clock passes it, which is when a recording gets it.
+class VirtualAudio : public AudioDevice {
  public:
-  explicit SilentAudio(Clock& clock) : clock_(clock) {}
+  explicit VirtualAudio(Clock& clock) : clock_(clock) {}
   bool Open(size_t bytes) override;
-  void Close() override { ring_.clear(); }
+  void Close() override;
   bool IsOpen() override { return !ring_.empty(); }
   void Write(size_t offset, const uint8_t* samples, size_t count) override;
   size_t PlayPosition() override;
+  void Record(WavRecording* recording) override;
+  // Plays the samples up to the clock's time; the main loop calls it as the clock moves.
+  void CatchUp();
   const std::vector<uint8_t>& ring() const { return ring_; }
 
  private:
+  // Samples played from the start of the virtual clock up to `ms`.
+  static uint64_t SamplesAt(double ms);
+
   Clock& clock_;
   std::vector<uint8_t> ring_;
-  double opened_at_ms_ = 0;
+  // The sample count of the clock when the device opened.
+  uint64_t opened_at_ = 0;
+  WavRecording* recording_ = nullptr;
+  // The sample count up to which the recording has been written.
+  uint64_t recorded_to_ = 0;
 };
 
 class HeadlessBackend : public Backend {
@@ -131,7 +143,10 @@ class HeadlessBackend : public Backend {
   Joystick& joystick() override { return joystick_; }
   AudioDevice& audio() override { return audio_; }
   Launcher& launcher() override { return launcher_; }
-  void EndMainLoopPass() override { clock_.Advance(kPassMs); }
+  void EndMainLoopPass() override {
+    clock_.Advance(kPassMs);
+    audio_.CatchUp();
+  }
   // Keys of the frame's script lines go down or up at once (and are reported as key events);
   // mouse lines become events.
   void BeginFramePass(long frame) override;
@@ -155,7 +170,7 @@ class HeadlessBackend : public Backend {
   RecordedMessageBox message_box_;
   ScriptedKeys keys_;
   NoJoystick joystick_;
-  SilentAudio audio_{clock_};
+  VirtualAudio audio_{clock_};
   RecordedLauncher launcher_;
   InputScript input_;
 };

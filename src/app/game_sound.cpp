@@ -1,0 +1,11 @@
+#include "app/game_sound.h"
+
+namespace pelka::app {
+
+void GameSound::Prepare(const std::string& program_dir, const std::string& game_dir) {
+  files_.set_allowed_folders({game_dir, program_dir});
+  system_.lumetra().SetProgramFolder(program_dir);
+  system_.LoadToneFile(program_dir + "\\Kernel\\tones.wdt");
+}
+
+}  // namespace pelka::app

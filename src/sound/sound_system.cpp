@@ -1,0 +1,100 @@
+#include "sound/sound_system.h"
+
+#include <cctype>
+
+namespace pelka::sound {
+namespace {
+
+// The extension after the last dot, in lower case ASCII; a dot is never a trail byte of a
+// double-byte character, and a dot before the last folder separator is no extension.
+std::string LowerExtension(const std::string& file) {
+  const size_t dot = file.rfind('.');
+  const size_t separator = file.find_last_of("\\/");
+  if (dot == std::string::npos || (separator != std::string::npos && dot < separator)) return {};
+  std::string extension = file.substr(dot);
+  for (char& c : extension)
+    c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return extension;
+}
+
+}  // namespace
+
+SoundSystem::SoundSystem(platform::AudioDevice& device, SoundFiles& files, platform::MidiLink& midi,
+                         platform::Console& console)
+    : files_(files), midi_(midi), console_(console), lumetra_(device, files) {
+  lumetra_.Interval = kInterval;
+  lumetra_.Enveloper().SetBufferSize(kBufferSize);
+  lumetra_.Enveloper().SetDelay(kDelay);
+}
+
+void SoundSystem::SetSoundEnabled(bool enabled) {
+  sound_enabled_ = enabled;
+  if (!enabled) StopBgm();
+}
+
+void SoundSystem::PlayBgm(const std::string& file, std::optional<bool> loop) {
+  if (!sound_enabled_) return;
+  if (loop) bgm_loop_ = *loop;
+  if (!files_.Exists(file)) return;
+  const std::string extension = LowerExtension(file);
+  if (extension == ".lmt") {
+    lumetra_.LoadMusic(file);
+    lumetra_.StartMusic();
+    ReportDeviceError();
+    bgm_kind_ = BgmKind::kMusic;
+  } else if (extension == ".mid") {
+    bgm_kind_ = BgmKind::kMidi;
+    if (!midi_.Alive(3)) {
+      midi_.Start();
+      midi_.Alive(10);
+    }
+    SendMidiCommand(file);
+  }
+}
+
+void SoundSystem::StopBgm() {
+  if (bgm_kind_ == BgmKind::kMusic) lumetra_.StopAllVoices();
+  if (bgm_kind_ == BgmKind::kMidi) SendMidiCommand("stop");
+  bgm_kind_ = BgmKind::kNone;
+}
+
+void SoundSystem::ShutdownSound() {
+  SendMidiCommand("exit");
+}
+
+EffectHandle SoundSystem::LoadEffect(const std::string& file) {
+  if (!files_.Exists(file)) return 0;
+  return lumetra_.LoadEffect(file);
+}
+
+void SoundSystem::PlayEffect(EffectHandle handle) {
+  if (handle == 0 || !sound_enabled_) return;
+  lumetra_.PlayEffectFile(handle);
+  ReportDeviceError();
+}
+
+void SoundSystem::SetEnable(bool enable) {
+  lumetra_.SetEnable(enable);
+  ReportDeviceError();
+}
+
+void SoundSystem::StartUp() {
+  lumetra_.StartMusic();
+  ReportDeviceError();
+  lumetra_.SetEnable(false);
+}
+
+void SoundSystem::SendMidiCommand(const std::string& command) {
+  if (command.size() <= kMaxMidiCommand) midi_.Send(command, bgm_loop_);
+}
+
+void SoundSystem::ReportDeviceError() {
+  const bool failed = lumetra_.Enveloper().ErrorFlag();
+  if (failed && !device_error_reported_) {
+    console_.Write("No sound: the output device did not open (" +
+                   lumetra_.Enveloper().LastErrorText() + "); the game plays silent");
+  }
+  device_error_reported_ = failed;
+}
+
+}  // namespace pelka::sound
