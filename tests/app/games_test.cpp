@@ -5,26 +5,33 @@
 //   input          the run's scripted input
 //   expected.log   the console lines the game writes after the boot's "Ready"
 //   expected.png   the last frame drawn, pixel for pixel
-// and each expected file is checked against the run. Another kind of expected file (the audio,
-// say) is one more entry of kChecks. A game runs in a copy of its folder, since running a game
-// writes files (its project stamp, pages it creates).
+//   expected.audio the hash of what the sound device played (the headless run is repeatable)
+// and each expected file is checked against the run; another kind of expected file is one more
+// entry of kChecks. A game runs in a copy of its folder, since running a game writes files (its
+// project stamp, pages it creates), with its songs (*.mml) compiled as an author would.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "player_run.h"
+#include "recorded_audio.h"
 
 namespace pelka::app {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::AudioHash;
 using testing::ExpectSamePicture;
 using testing::GameLines;
 using testing::ReadFile;
+using testing::RecordedSamples;
 using testing::RunPlayer;
+using testing::Sound;
+using testing::Sounds;
 
 constexpr int kDefaultFrames = 60;
 
@@ -39,6 +46,7 @@ struct KeptGame {
 struct GameRun {
   fs::path folder;  // the copy the game ran in
   fs::path shot;    // where the last frame goes
+  fs::path audio;   // where the recording goes
   std::string log;
 };
 
@@ -57,16 +65,41 @@ const Check kChecks[] = {
      }},
     {"expected.png", [](const GameRun& run) { return "--screenshot '" + run.shot.string() + "' "; },
      [](const GameRun& run, const fs::path& expected) { ExpectSamePicture(run.shot, expected); }},
+    {"expected.audio",
+     [](const GameRun& run) { return "--record-audio '" + run.audio.string() + "' "; },
+     [](const GameRun& run, const fs::path& expected) {
+       const std::vector<uint8_t> samples = RecordedSamples(run.audio);
+       std::string heard;
+       for (const Sound& sound : Sounds(samples))
+         heard += " " + std::to_string(sound.start) + "+" + std::to_string(sound.length);
+       EXPECT_EQ(AudioHash(samples) + "\n", ReadFile(expected))
+           << samples.size() << " samples; sounds at" << heard;
+     }},
 };
+
+// Compiles each song of the game's folder next to it.
+void CompileSongs(const fs::path& folder) {
+  for (const fs::directory_entry& entry : fs::directory_iterator(folder)) {
+    if (entry.path().extension() != ".mml") continue;
+    const fs::path song = entry.path();
+    const fs::path compiled = fs::path(song).replace_extension(".lmt");
+    const std::string command = std::string(PELKA_BINARY_DIR) + "/pelka-mml '" + song.string() +
+                                "' '" + compiled.string() + "' 2>&1";
+    EXPECT_EQ(std::system(command.c_str()), 0) << command;
+  }
+}
 
 // Runs the game in a fresh copy named `copy` below the temporary folder, as its kept files say;
 // the player's exit status.
 int RunGame(const fs::path& game, const fs::path& kept, const std::string& copy, GameRun& run) {
   run.folder = fs::path(::testing::TempDir()) / copy;
   run.shot = fs::path(::testing::TempDir()) / (copy + ".png");
+  run.audio = fs::path(::testing::TempDir()) / (copy + ".wav");
   fs::remove_all(run.folder);
   fs::remove(run.shot);
+  fs::remove(run.audio);
   fs::copy(game, run.folder, fs::copy_options::recursive);
+  CompileSongs(run.folder);
   const int frames =
       fs::exists(kept / "frames") ? std::stoi(ReadFile(kept / "frames")) : kDefaultFrames;
   std::string arguments = "--headless --frames " + std::to_string(frames) + " --log - ";
