@@ -9,9 +9,9 @@
 // second surface and the same copy of the frame. Every figure is the median of 7 batches, the
 // two taking turns.
 //
-// The memory figure: the player (this build's pelka) runs a copy of examples/invaders headless
-// for 600 frames with the scripted input of its end-to-end test; the maximum resident set size of
-// that child process is reported.
+// The memory figure: the player (this build's pelka) runs a copy of the bundled game as the build
+// assembles it (Usr/, with its music compiled) headless for 600 frames with the scripted input of
+// its end-to-end test; the maximum resident set size of that child process is reported.
 //
 // Run: bench_frame [frames per batch (default 300)] [sprites per frame (default 1000)]
 #include <SDL.h>
@@ -56,7 +56,7 @@ constexpr int kPatterns = 16;
 double PlayerPeakMiB() {
   const fs::path game = fs::temp_directory_path() / "bench_frame_invaders";
   fs::remove_all(game);
-  fs::copy(fs::path(PELKA_SOURCE_DIR) / "examples" / "invaders", game, fs::copy_options::recursive);
+  fs::copy(fs::path(PELKA_BINARY_DIR) / "Usr", game, fs::copy_options::recursive);
   const std::string player = std::string(PELKA_BINARY_DIR) + "/pelka";
   const std::string input = std::string(PELKA_SOURCE_DIR) + "/tests/examples/invaders/input";
   fflush(stdout);
@@ -180,6 +180,7 @@ int main(int argc, char** argv) {
     fprintf(stderr, "the player did not run the bundled game to its end\n");
     return 1;
   }
-  printf("player peak memory (examples/invaders, 600 frames, headless): %.1f MiB\n", peak);
+  printf("player peak memory (bundled game with its music, 600 frames, headless): %.1f MiB\n",
+         peak);
   return 0;
 }
