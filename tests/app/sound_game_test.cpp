@@ -139,5 +139,43 @@ TEST_F(SoundGameTest, MutedTheGameIsSilent) {
   EXPECT_TRUE(Sounds(samples).empty());
 }
 
+// Ten voices of byte code made at random, in a file whose header is well formed.
+std::string RandomMusic() {
+  std::string file;
+  PutU32(file, 1000);
+  file.push_back(10);
+  uint32_t state = 12345;
+  for (int v = 0; v < 10; ++v) {
+    PutU32(file, 200);
+    for (int i = 0; i < 200; ++i) {
+      state = state * 1103515245u + 12345u;
+      file.push_back(static_cast<char>(state >> 16));
+    }
+  }
+  return file;
+}
+
+TEST_F(SoundGameTest, DamagedMusicAndWaveFilesLeaveTheGameRunning) {
+  Write(game_ / "random.lmt", RandomMusic());
+  Write(game_ / "short.lmt", HalfSecondOfA().substr(0, 20));
+  const std::string beep = TenthOfASecondBeep();
+  Write(game_ / "se" / "cut.wav", beep.substr(0, 60));
+  Write(game_ / "se" / "noise.wav", "RIFF" + std::string(200, '\x7f'));
+  Write(game_ / "Tune.pelka",
+        "extends classes.game.Char;\n"
+        "playMusic(\"random.lmt\");\nwait(20);\nplayMusic(\"short.lmt\");\n"
+        "playSound(\"se\\\\cut.wav\");\nplaySound(\"se\\\\noise.wav\");\nwait(20);\n"
+        "print(\"still running\");\n");
+  const fs::path wav = game_ / "out.wav";
+  std::string log;
+  EXPECT_EQ(RunPlayer("--headless --frames 60 --log - --record-audio '" + wav.string() + "' '" +
+                          game_.string() + "'",
+                      log),
+            0)
+      << log;
+  EXPECT_NE(log.find("still running"), std::string::npos) << log;
+  EXPECT_FALSE(RecordedSamples(wav).empty());
+}
+
 }  // namespace
 }  // namespace pelka::app
