@@ -4,6 +4,7 @@
 #include <array>
 #include <cerrno>
 #include <cstring>
+#include <vector>
 
 namespace pelka::platform {
 namespace {
@@ -20,14 +21,19 @@ void PutU16(uint8_t* at, uint16_t value) {
 
 }  // namespace
 
-bool WavRecording::Open(const std::string& posix_path, std::string& error) {
+bool WavRecording::Open(const std::string& posix_path, std::string& error, WavFormat format) {
   Close();
+  if (format.channels == 0 || (format.bits != 8 && format.bits != 16)) {
+    error = "cannot write " + posix_path + ": not a sample format of ours";
+    return false;
+  }
   file_ = std::fopen(posix_path.c_str(), "wb");
   if (file_ == nullptr) {
     error = "cannot write " + posix_path + ": " + std::strerror(errno);
     return false;
   }
-  samples_ = 0;
+  format_ = format;
+  data_bytes_ = 0;
   failed_ = false;
   WriteHeader();
   return true;
@@ -35,17 +41,17 @@ bool WavRecording::Open(const std::string& posix_path, std::string& error) {
 
 void WavRecording::WriteHeader() {
   std::array<uint8_t, 44> header{};
-  const auto data_bytes = static_cast<uint32_t>(samples_);
+  const auto data_bytes = static_cast<uint32_t>(data_bytes_);
   std::memcpy(&header[0], "RIFF", 4);
   PutU32(&header[4], 36 + data_bytes);
   std::memcpy(&header[8], "WAVEfmt ", 8);
   PutU32(&header[16], 16);
   PutU16(&header[20], 1);  // PCM
-  PutU16(&header[22], 1);  // mono
-  PutU32(&header[24], kSampleRate);
-  PutU32(&header[28], kSampleRate);  // bytes per second
-  PutU16(&header[32], 1);            // block alignment
-  PutU16(&header[34], 8);            // bits per sample
+  PutU16(&header[22], format_.channels);
+  PutU32(&header[24], format_.rate);
+  PutU32(&header[28], format_.rate * format_.frame_bytes());
+  PutU16(&header[32], static_cast<uint16_t>(format_.frame_bytes()));
+  PutU16(&header[34], format_.bits);
   std::memcpy(&header[36], "data", 4);
   PutU32(&header[40], data_bytes);
   if (std::fseek(file_, 0, SEEK_SET) != 0 ||
@@ -54,21 +60,35 @@ void WavRecording::WriteHeader() {
   std::fseek(file_, 0, SEEK_END);
 }
 
-void WavRecording::Append(const uint8_t* samples, size_t count) {
+void WavRecording::Append(const uint8_t* bytes, size_t count) {
   if (file_ == nullptr) return;
-  count = static_cast<size_t>(std::min<uint64_t>(count, kMaxSamples - samples_));
+  const uint64_t room = kMaxDataBytes - data_bytes_;
+  count = static_cast<size_t>(std::min<uint64_t>(count, room - room % format_.frame_bytes()));
   if (count == 0) return;
-  if (std::fwrite(samples, 1, count, file_) != count) failed_ = true;
-  samples_ += count;
+  if (std::fwrite(bytes, 1, count, file_) != count) failed_ = true;
+  data_bytes_ += count;
 }
 
-void WavRecording::AppendSilence(uint64_t count) {
+void WavRecording::Append16(const int16_t* samples, size_t frames) {
+  std::vector<uint8_t> bytes;
+  bytes.reserve(frames * format_.channels * 2);
+  for (size_t i = 0; i < frames * format_.channels; ++i) {
+    const auto sample = static_cast<uint16_t>(samples[i]);
+    bytes.push_back(static_cast<uint8_t>(sample));
+    bytes.push_back(static_cast<uint8_t>(sample >> 8));
+  }
+  Append(bytes.data(), bytes.size());
+}
+
+void WavRecording::AppendSilence(uint64_t frames) {
   std::array<uint8_t, 4096> silence;
-  silence.fill(0x80);
-  while (count > 0 && file_ != nullptr && samples_ < kMaxSamples) {
-    const size_t run = static_cast<size_t>(std::min<uint64_t>(count, silence.size()));
+  silence.fill(format_.bits == 8 ? 0x80 : 0);
+  uint64_t left = frames * format_.frame_bytes();
+  while (left > 0 && file_ != nullptr && data_bytes_ < kMaxDataBytes - format_.frame_bytes()) {
+    const size_t run = static_cast<size_t>(
+        std::min<uint64_t>(left, silence.size() - silence.size() % format_.frame_bytes()));
     Append(silence.data(), run);
-    count -= run;
+    left -= run;
   }
 }
 

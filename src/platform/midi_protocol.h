@@ -1,0 +1,58 @@
+#pragma once
+// The link between the player and its MIDI player program, "pelka-midi" in the system folder's
+// Kernel/. The two share a block of 1024 bytes of POSIX shared memory, private to the user, named
+// "/pelka-midi-<uid>":
+//
+//   offset 0   4 bytes  the MIDI program's process id, written by the MIDI program
+//   offset 4   4 bytes  loop flag: 1 repeats the file, 0 plays it once
+//   offset 8   4 bytes  cleared by the player before every command
+//   offset 12  4 bytes  cleared by the player before every liveness check
+//   offset 16  1008     the command, zero-terminated: a MIDI file's path to play it, "stop", "exit"
+//
+// Words are 32-bit little-endian. The player tells the MIDI program about a command, or asks
+// whether it is alive, with a message on the program's channel: a Unix sequenced-packet socket in
+// the abstract namespace named "pelka-midi-<uid>-<pid>" (pid from offset 0). A message is two
+// 32-bit words, the message code and its parameter; the MIDI program answers each with one 32-bit
+// word once it has handled it. It accepts connections only from its own user.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace pelka::platform::midi {
+
+inline constexpr size_t kBlockBytes = 1024;
+inline constexpr size_t kProcessOffset = 0;
+inline constexpr size_t kLoopOffset = 4;
+inline constexpr size_t kCommandClearedOffset = 8;
+inline constexpr size_t kAliveClearedOffset = 12;
+inline constexpr size_t kCommandOffset = 16;
+// The longest command the block holds with its terminating zero.
+inline constexpr size_t kMaxCommand = kBlockBytes - kCommandOffset - 1;
+
+// "Read the command in the block and carry it out"; answered with 0.
+inline constexpr uint32_t kMessageCommand = 513;
+// "Are you there?"; answered with the parameter plus kAliveAnswer.
+inline constexpr uint32_t kMessageAlive = 516;
+inline constexpr uint32_t kAliveAnswer = 17;
+
+inline constexpr const char* kProgramName = "pelka-midi";
+inline constexpr const char* kCommandStop = "stop";
+inline constexpr const char* kCommandExit = "exit";
+
+struct Message {
+  uint32_t code = 0;
+  uint32_t parameter = 0;
+};
+
+inline std::string BlockName(unsigned uid, const std::string& prefix = "pelka-midi") {
+  return "/" + prefix + "-" + std::to_string(uid);
+}
+
+// Without the leading zero byte of an abstract socket address.
+inline std::string ChannelName(unsigned uid, uint32_t pid,
+                               const std::string& prefix = "pelka-midi") {
+  return prefix + "-" + std::to_string(uid) + "-" + std::to_string(pid);
+}
+
+}  // namespace pelka::platform::midi
+// PELKA_MIDI_NAME in the MIDI program's environment replaces "pelka-midi" in both names (tests).
