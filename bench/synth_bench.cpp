@@ -70,6 +70,7 @@ class Files : public SoundFiles {
     if (found == files.end()) return std::nullopt;
     return found->second;
   }
+  std::string RealPath(const std::string& path) override { return path; }
   std::map<std::string, std::string> files;
 };
 

@@ -85,8 +85,12 @@ int main(int argc, char** argv) {
   }
 
   app::AppConsole console(backend->message_box());
-  // Without a browser, the addresses a game opens go to the log.
-  if (headless_backend) headless_backend->recorded_launcher().set_console(&console);
+  // Without a browser or a MIDI player, the addresses a game opens and the MIDI commands go to the
+  // log.
+  if (headless_backend) {
+    headless_backend->recorded_launcher().set_console(&console);
+    headless_backend->logged_midi().set_console(&console);
+  }
   if (!options.log_file.empty()) {
     std::string error;
     if (!console.OpenLog(options.log_file, error)) return Fail(app::kExitBadCommandLine, error);

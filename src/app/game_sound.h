@@ -1,7 +1,7 @@
 #pragma once
-// The player's sound: the sound system on the back end's audio device, reading the game's and the
-// system's files only, with the MIDI link, and the hooks through which the frame loop, the console
-// and the pages drive it.
+// The player's sound: the sound system on the back end's audio device and MIDI link, reading the
+// game's and the system's files only, and the hooks through which the frame loop, the console and
+// the pages drive it.
 #include <string>
 
 #include "app/sound_hooks.h"
@@ -16,14 +16,15 @@ namespace pelka::app {
 
 class GameSound : public SoundHooks {
  public:
-  GameSound(platform::AudioDevice& device, const platform::FileSystem& files,
-            platform::Console& console)
-      : files_(files), midi_(console), system_(device, files_, midi_, console) {}
+  GameSound(platform::AudioDevice& device, platform::MidiLink& midi,
+            const platform::FileSystem& files, platform::Console& console)
+      : files_(files), system_(device, files_, midi, console) {}
 
   sound::SoundSystem& system() { return system_; }
 
   // The environment's preparation: the folders a game may read sounds from, the folder in which a
-  // song's wave tones are looked for last, and the tone file of the system folder.
+  // song's wave tones are looked for last, the tone file and the MIDI player program of the system
+  // folder.
   void Prepare(const std::string& program_dir, const std::string& game_dir);
   // The main loop's clock, for the music timer.
   void OnClock(double now_ms) { system_.OnClock(static_cast<int64_t>(now_ms)); }
@@ -34,7 +35,6 @@ class GameSound : public SoundHooks {
 
  private:
   sound::FileSystemSoundFiles files_;
-  platform::LoggedMidiLink midi_;
   sound::SoundSystem system_;
 };
 

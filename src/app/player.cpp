@@ -71,6 +71,9 @@ int Player::Run() {
       if (wait >= 1) backend_.events().Wait(static_cast<uint32_t>(std::ceil(wait)));
     }
   }
+  // The main window closed, by its user or by the game: the MIDI player ends with it. A run cut
+  // off at its frame limit tells it nothing; the MIDI player ends when the player process does.
+  if (quit_) sound_.system().ShutdownSound();
   return boot_.failed ? kExitBootFailed : kExitNormal;
 }
 
@@ -106,7 +109,6 @@ void Player::HandleEvent(const platform::Event& event) {
       }
       break;
     case platform::EventKind::kClose:
-      sound_.system().ShutdownSound();
       screen_shell_.set_closing(true);
       quit_ = true;
       break;

@@ -101,7 +101,7 @@ class Player {
   FrameLoop frame_loop_;
   BootState boot_;
   platform::FileSystem files_;
-  GameSound sound_{backend_.audio(), files_, console_};
+  GameSound sound_{backend_.audio(), backend_.midi(), files_, console_};
   // The script machine and its side of the resource tree; the tree goes first.
   vm::Machine machine_;
   resource::MachineHost script_host_;

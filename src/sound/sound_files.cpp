@@ -30,4 +30,9 @@ std::optional<std::string> FileSystemSoundFiles::Read(const std::string& path) {
   }
 }
 
+std::string FileSystemSoundFiles::RealPath(const std::string& path) {
+  std::optional<std::string> resolved = Allowed(path);
+  return resolved ? files_.RealPath(*resolved) : std::string();
+}
+
 }  // namespace pelka::sound

@@ -22,6 +22,9 @@ class SoundFiles {
   virtual bool Exists(const std::string& path) = 0;
   // The whole file, or none when it is missing, cannot be read or is too large.
   virtual std::optional<std::string> Read(const std::string& path) = 0;
+  // The path as a program outside the player opens the file (a POSIX path); "" when the file is
+  // not one a game may read.
+  virtual std::string RealPath(const std::string& path) = 0;
 };
 
 // The sound files of the file-system seam, named by inside paths; relative ones are taken in the
@@ -35,6 +38,7 @@ class FileSystemSoundFiles : public SoundFiles {
 
   bool Exists(const std::string& path) override;
   std::optional<std::string> Read(const std::string& path) override;
+  std::string RealPath(const std::string& path) override;
 
  private:
   // The absolute inside path a game's file name stands for, or none when it is not allowed.

@@ -45,10 +45,11 @@ void SoundSystem::PlayBgm(const std::string& file, std::optional<bool> loop) {
   } else if (extension == ".mid") {
     bgm_kind_ = BgmKind::kMidi;
     if (!midi_.Alive(3)) {
-      midi_.Start();
+      midi_.Start(midi_program_);
       midi_.Alive(10);
     }
-    SendMidiCommand(file);
+    // The MIDI player runs in a folder of its own: it gets the file's full path.
+    SendMidiCommand(files_.RealPath(file));
   }
 }
 
@@ -85,7 +86,13 @@ void SoundSystem::StartUp() {
 }
 
 void SoundSystem::SendMidiCommand(const std::string& command) {
-  if (command.size() <= kMaxMidiCommand) midi_.Send(command, bgm_loop_);
+  if (command.size() > kMaxMidiCommand) {
+    console_.Write("MIDI: the file's path is " + std::to_string(command.size()) +
+                   " bytes long, more than the " + std::to_string(kMaxMidiCommand) +
+                   " the MIDI player takes; the music is not played");
+    return;
+  }
+  midi_.Send(command, bgm_loop_);
 }
 
 void SoundSystem::ReportDeviceError() {

@@ -1,16 +1,19 @@
 #pragma once
 // The sound as a game reaches it: the music component with its synthesizer, the sound switch, and
 // what the last background-music request started. Music comes as compiled music (".lmt"), played
-// here, or as MIDI files (".mid"), handed to the MIDI player program through the MIDI link.
+// here, or as MIDI files (".mid"), handed by their full path to the MIDI player program through the
+// MIDI link.
 // Faults of the media never stop a game: a file that cannot be read is skipped, and without an
 // output device the game plays silent after one console line.
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "platform/audio.h"
 #include "platform/console.h"
 #include "platform/midi_link.h"
+#include "platform/midi_protocol.h"
 #include "sound/lumetra.h"
 #include "sound/sound_files.h"
 
@@ -25,12 +28,14 @@ class SoundSystem {
   static constexpr int32_t kBufferSize = 20000;
   static constexpr int32_t kDelay = 1000;
   // The longest command the MIDI player's shared block holds; a longer one is not sent.
-  static constexpr size_t kMaxMidiCommand = 1007;
+  static constexpr size_t kMaxMidiCommand = platform::midi::kMaxCommand;
 
   SoundSystem(platform::AudioDevice& device, SoundFiles& files, platform::MidiLink& midi,
               platform::Console& console);
 
   TLumetra& lumetra() { return lumetra_; }
+  // The MIDI player program that the link starts (a POSIX path).
+  void set_midi_program(std::string program) { midi_program_ = std::move(program); }
 
   // The sound switch. Switching it off stops the background music; effects already playing run
   // to their end, and none starts while it is off.
@@ -77,6 +82,7 @@ class SoundSystem {
   BgmKind bgm_kind_ = BgmKind::kNone;
   bool bgm_loop_ = false;
   bool device_error_reported_ = false;
+  std::string midi_program_;
 };
 
 }  // namespace pelka::sound

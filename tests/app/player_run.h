@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "run_command.h"
+
 namespace pelka::app::testing {
 
 namespace fs = std::filesystem;
@@ -28,16 +30,8 @@ inline std::string ReadFile(const fs::path& path) {
 // `log`. The exit status, or -1 when it did not exit; a run that has not ended after five minutes
 // is stopped and gives 124.
 inline int RunPlayer(const std::string& arguments, std::string& log) {
-  const std::string command =
-      "timeout 300 " + std::string(PELKA_BINARY_DIR) + "/pelka " + arguments + " 2>&1";
-  FILE* pipe = popen(command.c_str(), "r");
-  if (pipe == nullptr) return -1;
-  char buffer[4096];
-  size_t n;
-  while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0)
-    log.append(buffer, n);
-  const int status = pclose(pipe);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return pelka::testing::RunCommand(
+      "timeout 300 " + std::string(PELKA_BINARY_DIR) + "/pelka " + arguments, log);
 }
 
 struct RunResult {
@@ -52,7 +46,8 @@ inline RunResult RunPlayer(const std::string& arguments) {
 }
 
 // The lines after "Ready", without the fingerprint lines (they name every file of the project),
-// with the game's folder (as the player writes paths, with backslashes) written as GAME.
+// with the game's folder written as GAME, both as the player writes paths (with backslashes) and as
+// a POSIX path (MIDI commands name files so).
 inline std::string GameLines(const std::string& log, const fs::path& folder) {
   std::string inside = folder.string();
   std::replace(inside.begin(), inside.end(), '/', '\\');
@@ -66,8 +61,10 @@ inline std::string GameLines(const std::string& log, const fs::path& folder) {
       continue;
     }
     if (line.rfind("hashCode ..", 0) == 0) continue;
-    for (size_t at = line.find(inside); at != std::string::npos; at = line.find(inside, at))
-      line.replace(at, inside.size(), "GAME");
+    for (const std::string& path : {inside, folder.string()}) {
+      for (size_t at = line.find(path); at != std::string::npos; at = line.find(path, at))
+        line.replace(at, path.size(), "GAME");
+    }
     result += line + "\n";
   }
   return result;

@@ -48,6 +48,9 @@ class MemoryFiles : public SoundFiles {
     ++reads;
     return found->second;
   }
+  std::string RealPath(const std::string& path) override {
+    return Exists(path) ? "/real/" + path : std::string();
+  }
 
   std::map<std::string, std::string> files;
   int reads = 0;

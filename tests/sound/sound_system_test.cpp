@@ -32,8 +32,8 @@ class RecordingMidi : public platform::MidiLink {
     calls.push_back("alive " + std::to_string(tries));
     return running;
   }
-  void Start() override {
-    calls.push_back("start");
+  void Start(const std::string& program) override {
+    calls.push_back("start " + program);
     running = true;
   }
   void Send(const std::string& command, bool loop) override {
@@ -101,13 +101,14 @@ TEST_F(SoundSystemTest, CompiledMusicIsChosenByItsExtensionInAnyCase) {
 }
 
 TEST_F(SoundSystemTest, MidiMusicStartsThePlayerOnceAndKeepsTheLoopFlag) {
+  sound.set_midi_program("/system/Kernel/pelka-midi");
   sound.PlayBgm("tune.mid", true);
-  EXPECT_EQ(midi.calls,
-            (std::vector<std::string>{"alive 3", "start", "alive 10", "tune.mid loop 1"}));
+  EXPECT_EQ(midi.calls, (std::vector<std::string>{"alive 3", "start /system/Kernel/pelka-midi",
+                                                  "alive 10", "/real/tune.mid loop 1"}));
   EXPECT_EQ(sound.bgm_kind(), BgmKind::kMidi);
   midi.calls.clear();
   sound.PlayBgm("tune.mid", std::nullopt);
-  EXPECT_EQ(midi.calls, (std::vector<std::string>{"alive 3", "tune.mid loop 1"}));
+  EXPECT_EQ(midi.calls, (std::vector<std::string>{"alive 3", "/real/tune.mid loop 1"}));
   midi.calls.clear();
   sound.StopBgm();
   sound.StopBgm();
@@ -115,16 +116,30 @@ TEST_F(SoundSystemTest, MidiMusicStartsThePlayerOnceAndKeepsTheLoopFlag) {
   EXPECT_EQ(sound.bgm_kind(), BgmKind::kNone);
 }
 
-TEST_F(SoundSystemTest, AMidiCommandTooLongForTheSharedBlockIsNotSent) {
-  const std::string name = std::string(SoundSystem::kMaxMidiCommand, 'a') + ".mid";
-  files.files[name] = "MThd";
-  sound.PlayBgm(name, false);
-  EXPECT_EQ(midi.calls, (std::vector<std::string>{"alive 3", "start", "alive 10"}));
+TEST_F(SoundSystemTest, AMidiPathTooLongForTheSharedBlockIsRefusedWithALine) {
+  struct Case {
+    size_t path_bytes;  // with "/real/" and ".mid"
+    bool sent;
+  };
+  for (const Case& c :
+       {Case{SoundSystem::kMaxMidiCommand, true}, Case{SoundSystem::kMaxMidiCommand + 1, false}}) {
+    const std::string name = std::string(c.path_bytes - 10, 'a') + ".mid";
+    files.files[name] = "MThd";
+    midi.calls.clear();
+    console.lines.clear();
+    sound.PlayBgm(name, false);
+    EXPECT_EQ(midi.calls.back() == "/real/" + name + " loop 0", c.sent) << c.path_bytes;
+    EXPECT_EQ(console.lines.size(), c.sent ? 0u : 1u) << c.path_bytes;
+  }
+  EXPECT_EQ(console.lines.at(0),
+            "MIDI: the file's path is 1008 bytes long, more than the 1007 the MIDI player takes; "
+            "the music is not played");
 }
 
 TEST_F(SoundSystemTest, StopBgmStopsOnlyTheKindStartedLast) {
   sound.PlayBgm("song.lmt", std::nullopt);
   sound.PlayBgm("tune.mid", std::nullopt);
+  EXPECT_TRUE(MusicPlaying()) << "MIDI music does not stop the compiled music";
   sound.StopBgm();
   EXPECT_TRUE(MusicPlaying());
   sound.PlayBgm("song.lmt", std::nullopt);

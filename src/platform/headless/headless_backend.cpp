@@ -30,6 +30,15 @@ void RecordedLauncher::OpenAddress(const std::string& address) {
   if (console_ != nullptr) console_->Write(kLogPrefix + address);
 }
 
+void LoggedMidiLink::Send(const std::string& command, bool loop) {
+  if (console_ == nullptr || !started_) return;
+  if (command == "stop" || command == "exit") {
+    console_->Write(kLogPrefix + command);
+  } else {
+    console_->Write(kLogPrefix + std::string("play ") + command + " loop " + (loop ? "1" : "0"));
+  }
+}
+
 bool ScriptedKeys::IsDown(int virtual_key) {
   return virtual_key >= 0 && virtual_key < 256 && down_[virtual_key];
 }

@@ -87,6 +87,25 @@ class RecordedLauncher : public Launcher {
   std::vector<std::string> opened_;
 };
 
+// A MIDI link that starts no program: it stands in for a MIDI player that a request for MIDI music
+// starts, and each command it then receives becomes a log line, "[midi] play FILE loop N",
+// "[midi] stop" or "[midi] exit", so a run shows the conversation in order. As with a real MIDI
+// player, commands before the first start are lost.
+class LoggedMidiLink : public MidiLink {
+ public:
+  static constexpr const char* kLogPrefix = "[midi] ";
+
+  bool Alive(int) override { return started_; }
+  void Start(const std::string&) override { started_ = true; }
+  void Send(const std::string& command, bool loop) override;
+  // The log that receives the lines; none until the application attaches its console.
+  void set_console(Console* console) { console_ = console; }
+
+ private:
+  Console* console_ = nullptr;
+  bool started_ = false;
+};
+
 class ScriptedKeys : public KeyState {
  public:
   bool IsDown(int virtual_key) override;
@@ -143,6 +162,7 @@ class HeadlessBackend : public Backend {
   Joystick& joystick() override { return joystick_; }
   AudioDevice& audio() override { return audio_; }
   Launcher& launcher() override { return launcher_; }
+  MidiLink& midi() override { return midi_; }
   void EndMainLoopPass() override {
     clock_.Advance(kPassMs);
     audio_.CatchUp();
@@ -161,6 +181,7 @@ class HeadlessBackend : public Backend {
   RecordedMessageBox& recorded_message_box() { return message_box_; }
   ScriptedKeys& scripted_keys() { return keys_; }
   RecordedLauncher& recorded_launcher() { return launcher_; }
+  LoggedMidiLink& logged_midi() { return midi_; }
   void set_input_script(InputScript script) { input_ = std::move(script); }
 
  private:
@@ -172,6 +193,7 @@ class HeadlessBackend : public Backend {
   NoJoystick joystick_;
   VirtualAudio audio_{clock_};
   RecordedLauncher launcher_;
+  LoggedMidiLink midi_;
   InputScript input_;
 };
 

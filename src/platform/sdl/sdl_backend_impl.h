@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "platform/process_midi_link.h"
 #include "platform/sdl/sdl_audio.h"
 #include "platform/sdl/sdl_backend.h"
 #include "platform/sdl/sdl_clock.h"
@@ -42,6 +43,7 @@ class SdlBackend : public Backend {
   Joystick& joystick() override { return joystick_; }
   AudioDevice& audio() override { return audio_; }
   Launcher& launcher() override { return launcher_; }
+  MidiLink& midi() override { return midi_; }
   void EndMainLoopPass() override {}
   bool HasDisplay() const override { return true; }
   bool HasRealTimeClock() const override { return true; }
@@ -59,6 +61,7 @@ class SdlBackend : public Backend {
   SdlJoystick joystick_;
   SdlAudio audio_;
   SdlLauncher launcher_;
+  ProcessMidiLink midi_;
 };
 
 }  // namespace pelka::platform

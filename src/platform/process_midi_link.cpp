@@ -1,0 +1,185 @@
+#include "platform/process_midi_link.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <spawn.h>
+#include <sys/mman.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstddef>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <thread>
+#include <vector>
+
+extern char** environ;
+
+namespace pelka::platform {
+namespace {
+
+uint32_t TickCount() {
+  using namespace std::chrono;
+  return static_cast<uint32_t>(
+      duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+}
+
+// A connection to the abstract socket `name`; -1 when nothing listens there.
+int Connect(const std::string& name) {
+  sockaddr_un address{};
+  if (name.size() + 1 > sizeof address.sun_path) return -1;
+  address.sun_family = AF_UNIX;
+  std::memcpy(address.sun_path + 1, name.data(), name.size());
+  const auto length = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + name.size());
+  const int fd = socket(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0);
+  if (fd < 0) return -1;
+  if (connect(fd, reinterpret_cast<const sockaddr*>(&address), length) != 0) {
+    close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+}  // namespace
+
+std::string ProcessMidiLink::DefaultPrefix() {
+  const char* name = std::getenv("PELKA_MIDI_NAME");
+  return name != nullptr && *name != '\0' ? name : "pelka-midi";
+}
+
+ProcessMidiLink::~ProcessMidiLink() {
+  child();
+  if (block_ != nullptr) munmap(block_, midi::kBlockBytes);
+  if (block_fd_ >= 0) close(block_fd_);
+}
+
+uint8_t* ProcessMidiLink::Block() {
+  if (block_ != nullptr) return block_;
+  const std::string name = midi::BlockName(getuid(), prefix_);
+  const int fd = shm_open(name.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+  if (fd < 0) return nullptr;
+  struct stat info {};
+  // A block another user made could be read or written by them: not ours to use.
+  if (fstat(fd, &info) != 0 || info.st_uid != getuid() ||
+      (info.st_size < static_cast<off_t>(midi::kBlockBytes) &&
+       ftruncate(fd, midi::kBlockBytes) != 0)) {
+    close(fd);
+    return nullptr;
+  }
+  void* mapped = mmap(nullptr, midi::kBlockBytes, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+  if (mapped == MAP_FAILED) {
+    close(fd);
+    return nullptr;
+  }
+  block_fd_ = fd;
+  block_ = static_cast<uint8_t*>(mapped);
+  return block_;
+}
+
+uint32_t ProcessMidiLink::Word(size_t offset) {
+  uint32_t value = 0;
+  for (int i = 3; i >= 0; --i)
+    value = value << 8 | block_[offset + static_cast<size_t>(i)];
+  return value;
+}
+
+void ProcessMidiLink::SetWord(size_t offset, uint32_t value) {
+  for (size_t i = 0; i < 4; ++i)
+    block_[offset + i] = static_cast<uint8_t>(value >> (8 * i));
+}
+
+std::optional<uint32_t> ProcessMidiLink::Ask(midi::Message message, int answer_ms) {
+  const uint32_t pid = Word(midi::kProcessOffset);
+  if (pid == 0) return std::nullopt;
+  const int fd = Connect(midi::ChannelName(getuid(), pid, prefix_));
+  if (fd < 0) return std::nullopt;
+  uint8_t bytes[8];
+  for (size_t i = 0; i < 4; ++i) {
+    bytes[i] = static_cast<uint8_t>(message.code >> (8 * i));
+    bytes[4 + i] = static_cast<uint8_t>(message.parameter >> (8 * i));
+  }
+  std::optional<uint32_t> answer;
+  pollfd ready{fd, POLLIN, 0};
+  uint8_t reply[4];
+  if (send(fd, bytes, sizeof bytes, MSG_NOSIGNAL) == static_cast<ssize_t>(sizeof bytes) &&
+      poll(&ready, 1, answer_ms) == 1 && recv(fd, reply, sizeof reply, 0) == 4) {
+    answer = static_cast<uint32_t>(reply[0]) | static_cast<uint32_t>(reply[1]) << 8 |
+             static_cast<uint32_t>(reply[2]) << 16 | static_cast<uint32_t>(reply[3]) << 24;
+  }
+  close(fd);
+  return answer;
+}
+
+bool ProcessMidiLink::Alive(int tries) {
+  if (gave_up_ || Block() == nullptr) return false;
+  SetWord(midi::kLoopOffset, 0);
+  SetWord(midi::kCommandClearedOffset, 0);
+  block_[midi::kCommandOffset] = 0;
+  SetWord(midi::kAliveClearedOffset, 0);
+  for (int i = 0; i < tries; ++i) {
+    const uint32_t w = TickCount() & 0xFFFF;
+    if (Ask({midi::kMessageAlive, w}, kAliveAnswerMs) == w + midi::kAliveAnswer) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(kRetryMs));
+  }
+  // The program this link started does not answer: MIDI music stops costing the game time.
+  if (child() != 0) GiveUp();
+  return false;
+}
+
+void ProcessMidiLink::Start(const std::string& program) {
+  if (gave_up_) return;
+  // A program of ours that runs but did not answer is stuck; another would be too.
+  if (child() != 0) {
+    GiveUp();
+    return;
+  }
+  const std::string parent = std::to_string(getpid());
+  std::vector<char*> argv = {const_cast<char*>(program.c_str()), const_cast<char*>("--parent"),
+                             const_cast<char*>(parent.c_str()), nullptr};
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  // Its input and output are nobody's; what it has to say goes to the player's standard error.
+  posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+  pid_t pid = 0;
+  if (posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ) == 0) {
+    child_ = pid;
+  } else {
+    std::fprintf(stderr, "pelka: cannot start the MIDI player %s\n", program.c_str());
+  }
+  posix_spawn_file_actions_destroy(&actions);
+}
+
+void ProcessMidiLink::Send(const std::string& command, bool loop) {
+  if (command.size() > midi::kMaxCommand || Block() == nullptr) return;
+  SetWord(midi::kLoopOffset, 0);
+  SetWord(midi::kCommandClearedOffset, 0);
+  block_[midi::kCommandOffset] = 0;
+  SetWord(midi::kLoopOffset, loop ? 1 : 0);
+  std::memcpy(block_ + midi::kCommandOffset, command.c_str(), command.size() + 1);
+  if (command == midi::kCommandExit) exit_sent_ = true;
+  if (gave_up_) return;
+  if (!Ask({midi::kMessageCommand, 0}, kCommandAnswerMs) && child() != 0) GiveUp();
+}
+
+pid_t ProcessMidiLink::child() {
+  if (child_ != 0 && waitpid(child_, nullptr, WNOHANG) != 0) {
+    child_ = 0;
+    // Gone without being told to go: it crashed, and would again.
+    if (!exit_sent_) GiveUp();
+  }
+  return child_;
+}
+
+void ProcessMidiLink::GiveUp() {
+  if (gave_up_) return;
+  gave_up_ = true;
+  std::fprintf(stderr, "pelka: the MIDI player does not answer; MIDI music is off for this run\n");
+}
+
+}  // namespace pelka::platform

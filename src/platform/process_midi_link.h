@@ -1,0 +1,60 @@
+#pragma once
+// The MIDI link to a real MIDI player program (midi_protocol.h): the shared block, the program's
+// channel, and the program started as a child that ends with the player. A program that never
+// answers, hangs or crashes costs the game one wait: from then on the link waits for nothing,
+// writes each command to the block all the same, and says once on standard error that MIDI music
+// is off.
+#include <sys/types.h>
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <utility>
+
+#include "platform/midi_link.h"
+#include "platform/midi_protocol.h"
+
+namespace pelka::platform {
+
+class ProcessMidiLink : public MidiLink {
+ public:
+  // How long a liveness check and a command wait for their answer.
+  static constexpr int kAliveAnswerMs = 100;
+  static constexpr int kCommandAnswerMs = 1000;
+  static constexpr int kRetryMs = 100;
+
+  // `prefix` names the block and the channel: "pelka-midi", unless the environment variable
+  // PELKA_MIDI_NAME, which the MIDI program reads too, gives another (tests run beside a player).
+  explicit ProcessMidiLink(std::string prefix = DefaultPrefix()) : prefix_(std::move(prefix)) {}
+  ~ProcessMidiLink() override;
+  ProcessMidiLink(const ProcessMidiLink&) = delete;
+  ProcessMidiLink& operator=(const ProcessMidiLink&) = delete;
+
+  bool Alive(int tries) override;
+  void Start(const std::string& program) override;
+  void Send(const std::string& command, bool loop) override;
+
+  // The program this link started, while it runs; 0 otherwise.
+  pid_t child();
+  bool gave_up() const { return gave_up_; }
+
+  static std::string DefaultPrefix();
+
+ private:
+  // The mapped block, made when missing; null when it cannot be had.
+  uint8_t* Block();
+  uint32_t Word(size_t offset);
+  void SetWord(size_t offset, uint32_t value);
+  // Sends a message to the program named in the block and waits for its answer.
+  std::optional<uint32_t> Ask(midi::Message message, int answer_ms);
+  void GiveUp();
+
+  std::string prefix_;
+  int block_fd_ = -1;
+  uint8_t* block_ = nullptr;
+  pid_t child_ = 0;
+  bool gave_up_ = false;
+  bool exit_sent_ = false;
+};
+
+}  // namespace pelka::platform
