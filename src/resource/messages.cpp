@@ -50,4 +50,24 @@ std::string MsgGeneratorClassNotCompiled(const std::string& class_name) {
   return class_name + after;
 }
 
+std::string MsgTooManyAttributes(size_t limit) {
+  return std::string(kMsgTagError) + ": a tag holds more than " + std::to_string(limit) +
+         " attributes";
+}
+
+std::string MsgTooManyElements(size_t limit) {
+  return std::string(kMsgTagError) + ": an element holds more than " + std::to_string(limit) +
+         " elements";
+}
+
+std::string MsgLinkedFilesOverBudget(const std::string& path, size_t limit) {
+  return path + " is one linked file more than the " + std::to_string(limit) +
+         " that one load may read";
+}
+
+std::string MsgLinkedBytesOverBudget(const std::string& path, size_t limit) {
+  return path + " brings the linked files of one load past " +
+         std::to_string(limit / (1024 * 1024)) + " MiB";
+}
+
 }  // namespace pelka::resource

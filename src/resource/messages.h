@@ -1,5 +1,6 @@
 #pragma once
 // The resource subsystem's own message texts, as CP932 bytes.
+#include <cstddef>
 #include <string>
 
 namespace pelka::resource {
@@ -31,5 +32,14 @@ inline constexpr const char* kMsgEvaluationFailedAt = "pnt4";
 // The markup reader's own texts.
 inline constexpr const char* kMsgTagError = "Tag Error";
 inline constexpr const char* kMsgInvalidTag = "invalid Tag : ";
+// "Tag Error: a tag holds more than N attributes".
+std::string MsgTooManyAttributes(size_t limit);
+// "Tag Error: an element holds more than N elements".
+std::string MsgTooManyElements(size_t limit);
+
+// A load of linked files over its budget: path + " is one linked file more than the N that one
+// load may read", and path + " brings the linked files of one load past N MiB".
+std::string MsgLinkedFilesOverBudget(const std::string& path, size_t limit);
+std::string MsgLinkedBytesOverBudget(const std::string& path, size_t limit);
 
 }  // namespace pelka::resource

@@ -55,6 +55,29 @@ class OpenFile {
   std::vector<std::string>& chain_;
 };
 
+// A load starts when nothing is being made and no linked file is being read; it starts with a
+// fresh budget.
+void StartLoadIfOutermost(ResourceWorld& world) {
+  if (world.creation_depth() == 0 && world.open_files().empty()) world.link_budget() = {};
+}
+
+// Counts a linked file about to be read against the budget of the load.
+void SpendLinkedFile(ResourceWorld& world, const std::string& path) {
+  ResourceWorld::LinkBudget& budget = world.link_budget();
+  if (budget.files == kMaxLinkedFilesPerLoad) {
+    throw platform::Error(MsgLinkedFilesOverBudget(path, kMaxLinkedFilesPerLoad));
+  }
+  ++budget.files;
+}
+
+void SpendLinkedBytes(ResourceWorld& world, const std::string& path, size_t bytes) {
+  ResourceWorld::LinkBudget& budget = world.link_budget();
+  budget.bytes += bytes;
+  if (budget.bytes > kMaxLinkedBytesPerLoad) {
+    throw platform::Error(MsgLinkedBytesOverBudget(path, kMaxLinkedBytesPerLoad));
+  }
+}
+
 std::unique_ptr<TResource> CreateList(ResourceWorld& world, const TSGML& element) {
   auto list = std::make_unique<TResourceList>(world, element);
   for (const auto& child : element.SubItems()) {
@@ -98,6 +121,7 @@ std::string WithCrLfLines(std::string_view content) {
 }  // namespace
 
 std::unique_ptr<TResource> CreateResource(ResourceWorld& world, const TSGML& element) {
+  StartLoadIfOutermost(world);
   CreationDepth depth(world.creation_depth());
   const std::string& tag = element.GetTagName();
   if (tag == "resourcelist" || tag == "classlist") return CreateList(world, element);
@@ -126,8 +150,12 @@ std::string ReadResourceFile(ResourceWorld& world, const std::string& path) {
 
 std::unique_ptr<TResource> LoadLinkedFile(ResourceWorld& world, const std::string& src) {
   const std::string path = platform::ResolvePath(src, world.base_folder());
+  StartLoadIfOutermost(world);
   OpenFile open(world.open_files(), path);
-  std::unique_ptr<TResource> resource = ReadResourceText(world, ReadResourceFile(world, path));
+  SpendLinkedFile(world, path);
+  const std::string text = ReadResourceFile(world, path);
+  SpendLinkedBytes(world, path, text.size());
+  std::unique_ptr<TResource> resource = ReadResourceText(world, text);
   if (resource) resource->set_src(path);
   return resource;
 }

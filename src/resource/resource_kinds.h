@@ -16,6 +16,11 @@ class TSGML;
 inline constexpr int kMaxResourceDepth = 256;
 // Resource files larger than this are refused rather than read into memory.
 inline constexpr size_t kMaxResourceFileSize = 16 * 1024 * 1024;
+// What the links of one load may read in all: a file linked twice counts twice, so that links
+// that fan out to the same files again cannot multiply a small game into endless work. A load is
+// everything made from one text or one linked file that nothing else is making, as a page is.
+inline constexpr size_t kMaxLinkedFilesPerLoad = 1000;
+inline constexpr size_t kMaxLinkedBytesPerLoad = 64 * 1024 * 1024;
 
 // The resource that `element` describes: a list, class, global value, parameter, generator,
 // character pattern, the content of a linked file, or a custom resource when a class
@@ -31,7 +36,8 @@ std::unique_ptr<TResource> ReadResourceText(ResourceWorld& world, std::string_vi
 std::string ReadResourceFile(ResourceWorld& world, const std::string& path);
 
 // The resource held by the file `src`, resolved against the base folder; its `src` becomes the
-// resolved path. A file that links back to one being read is refused.
+// resolved path. A file that links back to one being read is refused, and so is a file that takes
+// the load past its budget of linked files or bytes.
 std::unique_ptr<TResource> LoadLinkedFile(ResourceWorld& world, const std::string& src);
 
 }  // namespace pelka::resource

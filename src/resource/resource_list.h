@@ -1,6 +1,7 @@
 #pragma once
 // A list resource: owns an ordered list of child resources. Made from the tags "resourcelist" and
 // "classlist"; always written back as "resourcelist".
+#include <deque>
 #include <memory>
 #include <vector>
 
@@ -36,7 +37,9 @@ class TResourceList : public TResource {
   void RemoveChildAt(size_t i);
 
  private:
-  std::vector<std::unique_ptr<TResource>> children_;
+  // A deque, so that taking the first child out (as the destructor does, child after child) does
+  // not move the rest: destroying a list is linear in its children.
+  std::deque<std::unique_ptr<TResource>> children_;
 };
 
 // The iterator of a list: the list and the index of the next child.

@@ -2,6 +2,7 @@
 // The process-wide state of the resource tree: the root, the global-value list, the alias table
 // and its switch, and the base folder against which relative sources resolve. A test makes a fresh
 // world; the player keeps one for its whole run.
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <string>
@@ -76,10 +77,16 @@ class ResourceWorld {
   // Called by every resource as it is destroyed, so the world never keeps a dangling pointer.
   void Forget(TResource* resource);
 
-  // Bookkeeping of the loader: the files being read through links, innermost last, and how deep
-  // resources are being made inside each other.
+  // Bookkeeping of the loader: the files being read through links, innermost last, how deep
+  // resources are being made inside each other, and what the links of the load under way have
+  // read so far.
   std::vector<std::string>& open_files() { return open_files_; }
   int& creation_depth() { return creation_depth_; }
+  struct LinkBudget {
+    size_t files = 0;
+    size_t bytes = 0;
+  };
+  LinkBudget& link_budget() { return link_budget_; }
 
  private:
   platform::Console& console_;
@@ -93,6 +100,7 @@ class ResourceWorld {
   CustomResourceMaker custom_resource_maker_;
   std::vector<std::string> open_files_;
   int creation_depth_ = 0;
+  LinkBudget link_budget_;
   TResourceList* user_globals_ = nullptr;
   PatternBook* patterns_ = nullptr;
   std::unique_ptr<TResource> root_;

@@ -4,16 +4,60 @@
 
 namespace pelka::resource {
 
+namespace {
+
+// Tags with more attributes than this find them through the index.
+constexpr size_t kScannedAttrs = 16;
+
+}  // namespace
+
 std::string TSGML::GetAttr(std::string_view name) const {
-  for (const auto& [attr_name, value] : attrs_) {
-    if (EqualsNoCase(attr_name, name)) return value;
+  for (const Attr& attr : attrs_) {
+    if (attr.live && EqualsNoCase(attr.name, name)) return attr.value;
   }
   return {};
 }
 
 void TSGML::SetAttr(std::string_view name, std::string_view value) {
-  std::erase_if(attrs_, [&](const auto& entry) { return entry.first == name; });
-  attrs_.emplace_back(std::string(name), std::string(value));
+  if (const std::optional<size_t> slot = LiveSlot(name)) {
+    attrs_[*slot].live = false;
+    ++dead_;
+  }
+  attrs_.push_back({std::string(name), std::string(value), true});
+  if (dead_ > attrs_.size() / 2) {
+    Compact();
+  } else if (!slots_.empty()) {
+    slots_.insert_or_assign(std::string(name), attrs_.size() - 1);
+  } else if (attrs_.size() > kScannedAttrs) {
+    Compact();
+  }
+}
+
+std::optional<size_t> TSGML::LiveSlot(std::string_view name) const {
+  if (!slots_.empty()) {
+    const auto found = slots_.find(name);
+    if (found == slots_.end()) return std::nullopt;
+    return found->second;
+  }
+  for (size_t i = 0; i < attrs_.size(); ++i) {
+    if (attrs_[i].live && attrs_[i].name == name) return i;
+  }
+  return std::nullopt;
+}
+
+const TSGML::Attr& TSGML::LiveAt(int i) const {
+  if (dead_ > 0) Compact();
+  return attrs_.at(static_cast<size_t>(i));
+}
+
+void TSGML::Compact() const {
+  std::erase_if(attrs_, [](const Attr& attr) { return !attr.live; });
+  dead_ = 0;
+  slots_.clear();
+  if (attrs_.size() <= kScannedAttrs) return;
+  slots_.reserve(attrs_.size());
+  for (size_t i = 0; i < attrs_.size(); ++i)
+    slots_.emplace(attrs_[i].name, i);
 }
 
 void TSGML::AddSubItem(std::unique_ptr<TSGML> child) {
@@ -32,8 +76,8 @@ const std::vector<std::unique_ptr<TSGML>>& TSGML::SubItems() const {
 
 std::string TSGML::ToTagText(const std::string& indent) const {
   std::string text = indent + "<" + tag_name_;
-  for (const auto& [name, value] : attrs_) {
-    text += " " + name + "=\"" + value + "\"";
+  for (const Attr& attr : attrs_) {
+    if (attr.live) text += " " + attr.name + "=\"" + attr.value + "\"";
   }
   if (SubItems().empty()) return text + "/>";
   text += ">\r\n";

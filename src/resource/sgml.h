@@ -2,11 +2,13 @@
 // One element of the tag markup: a tag name, an ordered list of attributes and, unless the element
 // was read without content, an ordered list of children that it owns. Text between tags is not
 // part of the model.
+#include <cstddef>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <utility>
+#include <unordered_map>
 #include <vector>
 
 namespace pelka::resource {
@@ -23,11 +25,11 @@ class TSGML {
   // when there is none.
   std::string GetAttr(std::string_view name) const;
   // Removes the attribute of exactly this name, wherever it stands, and appends name=value: setting
-  // an existing attribute moves it to the end.
+  // an existing attribute moves it to the end. Constant time on average, however many there are.
   void SetAttr(std::string_view name, std::string_view value);
-  int AttrCount() const { return static_cast<int>(attrs_.size()); }
-  const std::string& AttrName(int i) const { return attrs_.at(static_cast<size_t>(i)).first; }
-  const std::string& AttrValue(int i) const { return attrs_.at(static_cast<size_t>(i)).second; }
+  int AttrCount() const { return static_cast<int>(attrs_.size() - dead_); }
+  const std::string& AttrName(int i) const { return LiveAt(i).name; }
+  const std::string& AttrValue(int i) const { return LiveAt(i).value; }
 
   // Appends a child, creating the child list if there is none.
   void AddSubItem(std::unique_ptr<TSGML> child);
@@ -42,8 +44,31 @@ class TSGML {
   std::string ToTagText(const std::string& indent) const;
 
  private:
+  struct Attr {
+    std::string name;
+    std::string value;
+    bool live;
+  };
+  // Finds exact names by string_view without copying them.
+  struct NameHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view name) const { return std::hash<std::string_view>{}(name); }
+  };
+
+  std::optional<size_t> LiveSlot(std::string_view name) const;
+  const Attr& LiveAt(int i) const;
+  // Drops the replaced entries and indexes the rest when there are many.
+  void Compact() const;
+
   std::string tag_name_;
-  std::vector<std::pair<std::string, std::string>> attrs_;
+  // The attributes in the order set. A replaced entry stays, no longer live, until the next access
+  // by position or until half the entries are replaced ones, so that a setting never shifts the
+  // rest: accesses by position see only live entries, in order.
+  mutable std::vector<Attr> attrs_;
+  mutable size_t dead_ = 0;
+  // Where the live entry of each exact name stands, kept only for tags of many attributes: a few
+  // are found faster by looking at each.
+  mutable std::unordered_map<std::string, size_t, NameHash, std::equal_to<>> slots_;
   std::optional<std::vector<std::unique_ptr<TSGML>>> children_;
 };
 

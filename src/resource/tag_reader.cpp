@@ -40,11 +40,14 @@ size_t WordRunEnd(std::string_view text, size_t from) {
 // other than '"', '"' in what is left of the tag; the leftmost such match begins at the first "="
 // that is followed by a quoted value, its name being the word run just before that "=".
 void ReadAttributes(TSGML& element, std::string_view tag, size_t from) {
-  while (true) {
+  for (size_t count = 0;; ++count) {
     const size_t equals = tag.find("=\"", from);
     if (equals == std::string_view::npos) return;
     const size_t value_end = tag.find('"', equals + 2);
     if (value_end == std::string_view::npos) return;
+    if (count == TagReader::kMaxAttributes) {
+      throw TagError(MsgTooManyAttributes(TagReader::kMaxAttributes));
+    }
     size_t name_begin = equals;
     while (name_begin > from && IsWordByte(tag[name_begin - 1]))
       --name_begin;
@@ -104,7 +107,7 @@ std::unique_ptr<TSGML> TagReader::ParseElement(std::string_view text, size_t& po
 
 void TagReader::ReadContent(TSGML& element, std::string_view text, size_t& position) {
   element.CreateSubItems();
-  while (true) {
+  for (size_t count = 0;; ++count) {
     const std::optional<TagSpan> next = FindTag(text, position);
     if (!next) {
       const std::string rest(position < text.size() ? text.substr(position) : std::string_view());
@@ -116,6 +119,7 @@ void TagReader::ReadContent(TSGML& element, std::string_view text, size_t& posit
       position = next->end;
       return;
     }
+    if (count == kMaxChildren) throw TagError(MsgTooManyElements(kMaxChildren));
     element.AddSubItem(ParseElement(text, position));
   }
 }

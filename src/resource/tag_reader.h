@@ -15,7 +15,7 @@
 namespace pelka::resource {
 
 // Raised when the text holds no tag where an element must start ("Tag Error"), and when elements
-// nest deeper than the reader follows.
+// nest deeper, or hold more attributes or elements, than the reader takes.
 class TagError : public platform::Error {
  public:
   using Error::Error;
@@ -25,6 +25,10 @@ class TagReader {
  public:
   // Elements nested deeper than this are refused: the reader recurses once per level.
   static constexpr int kMaxDepth = 256;
+  // Tags with more attributes, and elements holding more elements, are refused. Hand-made and
+  // saved pages stay in the tens; the limits bound what one element costs to keep and to search.
+  static constexpr size_t kMaxAttributes = 100'000;
+  static constexpr size_t kMaxChildren = 250'000;
 
   // `console` receives the "invalid Tag : " message; `profiler`, when given, measures the outermost
   // read as its section 64.

@@ -153,6 +153,31 @@ TEST_F(PagesTest, MarkupThatIsNoPageIsReportedAndTheAliasesStayOn) {
   EXPECT_EQ(machine.RootProcess, nullptr);
 }
 
+TEST_F(PagesTest, APageWhoseLinksMultiplyIsRefusedAndTheNextPageRuns) {
+  // Each file links the next twice: twenty levels would be a million reads.
+  WriteFile("game\\bomb.cmml", "<link src=\"l0.res\"/>");
+  for (int level = 0; level < 20; ++level) {
+    const std::string next = "l" + std::to_string(level + 1) + ".res";
+    WriteFile("game\\l" + std::to_string(level) + ".res", "<resourcelist name=\"l\"><link src=\"" +
+                                                              next + "\"/><link src=\"" + next +
+                                                              "\"/></resourcelist>");
+  }
+  WriteFile("game\\l20.res", "<resourcelist name=\"end\"/>");
+  pages.runPage(Game("bomb.cmml"));
+  const Lines alerts = Alerts();
+  ASSERT_EQ(alerts.size(), 1u);
+  EXPECT_NE(alerts[0].find(" is one linked file more than the 1000 that one load may read"),
+            std::string::npos)
+      << alerts[0];
+  EXPECT_EQ(machine.RootProcess, nullptr);
+
+  WritePage("ok.cmml", {});
+  pages.runPage(Game("ok.cmml"));
+  ASSERT_NE(machine.RootProcess, nullptr);
+  Step();
+  EXPECT_EQ(Global("$runs"), 1);
+}
+
 TEST_F(PagesTest, StopAndResetThrowTheRunningWorldAway) {
   WritePage("a.cmml", {});
   pages.runPage(Game("a.cmml"));
