@@ -2,6 +2,7 @@
 #include "compiler/constants.h"
 #include "compiler/generate.h"
 #include "compiler/messages.h"
+#include "vm/code_verifier.h"
 #include "vm/rtti.h"
 
 namespace pelka::compiler {
@@ -34,12 +35,14 @@ int GenerateNewObj(const Node& node, TContext& context) {
   return 0;
 }
 
-// [] ArgList: Expr {', Expr}; the number of arguments.
+// [] ArgList: Expr {', Expr}; the number of arguments. More than a process's stack can take
+// would compile to a call no process can make, so they are an error here.
 int GenerateArgList(const Node& node, TContext& context) {
   if (node.Count() == 0) return 0;
+  const Node& rest = SubNode(node, 1);
+  if (1 + rest.Count() / 2 > static_cast<size_t>(vm::kMaxArgs)) context.Fail(MsgTooManyArguments());
   Generate(SubNode(node, 0), context);
   int count = 1;
-  const Node& rest = SubNode(node, 1);
   for (size_t i = 1; i < rest.Count(); i += 2) {
     Generate(SubNode(rest, i), context);
     ++count;

@@ -3,6 +3,7 @@
 #include "compiler/messages.h"
 #include "platform/error.h"
 #include "vm/code_encoding.h"
+#include "vm/code_verifier.h"
 #include "vm/function.h"
 #include "vm/rtti.h"
 
@@ -146,8 +147,13 @@ int GenerateVarBlock(const Node& node, TContext& context) {
 // VarDecl: 'var VArgList ';
 int GenerateVarDecl(const Node& node, TContext& context) {
   if (!context.CurrentFunction) return 0;
+  std::vector<std::string>& locals = context.CurrentFunction->local_names;
   for (std::string& name : DeclaredNames(SubNode(node, 1)))
-    context.CurrentFunction->local_names.push_back(std::move(name));
+    locals.push_back(std::move(name));
+  // A frame cannot reserve more; the function would compile and never run.
+  if (locals.size() > static_cast<size_t>(vm::kMaxLocals)) {
+    context.Fail(MsgTooManyLocals(context.CurrentFunction->NameText()));
+  }
   return 0;
 }
 

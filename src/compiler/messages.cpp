@@ -1,6 +1,7 @@
 #include "compiler/messages.h"
 
 #include "platform/cp932.h"
+#include "vm/code_verifier.h"
 
 namespace pelka::compiler {
 namespace {
@@ -82,6 +83,19 @@ const std::string& MsgSuperNoConstructor() {
 const std::string& MsgNestedTooDeeply() {
   static const std::string text = Cp("式や文の入れ子が深すぎます");
   return text;
+}
+
+std::string MsgTooManyArguments() {
+  static const std::string head = Cp("引数が多すぎます（最大");
+  static const std::string tail = Cp("個）");
+  return head + std::to_string(vm::kMaxArgs) + tail;
+}
+
+std::string MsgTooManyLocals(const std::string& function) {
+  static const std::string head = Cp("関数");
+  static const std::string middle = Cp("のローカル変数が多すぎます（最大");
+  static const std::string tail = Cp("個）");
+  return head + function + middle + std::to_string(vm::kMaxLocals) + tail;
 }
 
 std::string MsgNotAnInteger(const std::string& text) {

@@ -34,6 +34,12 @@ const std::string& MsgSuperWithoutParent();
 const std::string& MsgSuperNoConstructor();
 // Nesting deeper than the generator follows.
 const std::string& MsgNestedTooDeeply();
+// A call with more arguments than a process's stack can take: "引数が多すぎます（最大" + the
+// bound + "個）".
+std::string MsgTooManyArguments();
+// A function with more locals than a frame may reserve: "関数" + name +
+// "のローカル変数が多すぎます（最大" + the bound + "個）".
+std::string MsgTooManyLocals(const std::string& function);
 // A number constant outside the 32-bit integer range: "'" + text + "' ...".
 std::string MsgNotAnInteger(const std::string& text);
 // A number constant with "." outside the single-precision range.

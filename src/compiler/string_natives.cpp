@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -105,8 +106,9 @@ vm::NativeTable StringNatives(Machine&) {
     if (body) {
       body->set_text(text);
     } else {
-      vm::SetHost(m, *member,
-                  m.hosts().Adopt(std::make_unique<vm::TfString>(text), vm::HostKind::kString));
+      auto made = std::make_unique<vm::TfString>(text);
+      made->Charge(m.budget());
+      vm::SetHost(m, *member, m.hosts().Adopt(std::move(made), vm::HostKind::kString));
     }
   });
   add("native_strcat", [](Machine& m, TValueRec* result, int32_t count, int32_t) {
@@ -134,7 +136,11 @@ vm::NativeTable StringNatives(Machine&) {
   });
   add("native_length", [](Machine& m, TValueRec* result, int32_t, int32_t) {
     std::string scratch;
-    vm::SetInt(m, *result, static_cast<int32_t>(TextOf(m, *result, scratch).size()));
+    // The budget keeps strings far shorter; a length past the integer range would still not
+    // wrap.
+    const size_t length = TextOf(m, *result, scratch).size();
+    vm::SetInt(m, *result,
+               static_cast<int32_t>(std::min<size_t>(length, std::numeric_limits<int32_t>::max())));
   });
   add("_n_wlength", [](Machine& m, TValueRec* result, int32_t, int32_t) {
     std::string scratch;

@@ -1,6 +1,8 @@
 #include "vm/arithmetic.h"
 
 #include <cstdint>
+#include <string>
+#include <string_view>
 
 #include "platform/error.h"
 #include "vm/messages.h"
@@ -61,9 +63,19 @@ TValueRec RealRule(Opcode op, const TValueRec& left, const TValueRec& right) {
   }
 }
 
-// left := ToText(left) + ToText(right) as a new string; both operands are released.
+// left := ToText(left) + ToText(right) as a new string; both operands are released. A string on
+// the right is read in place: s + s would otherwise copy s whole before the join, and a join the
+// memory budget refuses would still take that much memory first.
 void Concatenate(Machine& machine, TValueRec& left, TValueRec& right) {
-  const ObjectId text = NewString(machine, JoinedBody(machine, left, ToText(machine, right)));
+  std::string scratch;
+  std::string_view tail;
+  if (right.tag == kTagObject && machine.IsString(right.payload)) {
+    if (const TfString* body = StringBody(machine, right.payload)) tail = body->text();
+  } else {
+    scratch = ToText(machine, right);
+    tail = scratch;
+  }
+  const ObjectId text = NewString(machine, JoinedBody(machine, left, tail));
   const TValueRec old = left;
   left = ObjectValue(text);
   Retain(machine, left);

@@ -50,6 +50,7 @@ void Init(Machine& m, TValueRec* result, int32_t, int32_t) {
 void Add(Machine& m, TValueRec* result, int32_t count, int32_t) {
   if (count < 2) return;
   CellList& cells = CellsArg(m, result);
+  m.budget().CheckOneMoreCell(cells.size());
   const TValueRec value = NativeArg(result, 2);
   cells.push_back(value);
   Retain(m, value);
@@ -60,6 +61,7 @@ void Insert(Machine& m, TValueRec* result, int32_t count, int32_t) {
   if (count < 3) return;
   CellList& cells = CellsArg(m, result);
   const size_t at = Position(cells, NativeArg(result, 2), true);
+  m.budget().CheckOneMoreCell(cells.size());
   const TValueRec value = NativeArg(result, 3);
   cells.InsertAt(at, value);
   Retain(m, value);

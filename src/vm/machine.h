@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "vm/host_table.h"
+#include "vm/memory_budget.h"
 #include "vm/names.h"
 #include "vm/value.h"
 #include "vm/value_arena.h"
@@ -105,6 +106,7 @@ class Machine {
   NameTable& names() { return names_; }
   const NameTable& names() const { return names_; }
   Counters& counters() { return counters_; }
+  MemoryBudget& budget() { return budget_; }
 
   // A single null record in the arena, and its return.
   uint32_t NewRecord() { return arena_.Allocate(sizeof(TValueRec)); }
@@ -176,9 +178,11 @@ class Machine {
  private:
   ValueArena arena_;
   std::byte* base_;
+  // Before the host table: string bodies give their bytes back to the budget as they die.
+  Counters counters_;
+  MemoryBudget budget_{counters_.live_cells};
   HostTable hosts_;
   NameTable names_;
-  Counters counters_;
   uint32_t scratch_;
   std::map<uint32_t, InstancePool*> pools_;
   uint32_t string_class_ = 0;

@@ -19,8 +19,12 @@ std::string MsgNotCompiled(const std::string& display_name) {
 }
 
 std::string MsgPoolFull(const std::string& display_name) {
+  return MsgOutOfMemory(display_name);
+}
+
+std::string MsgOutOfMemory(const std::string& class_name) {
   static const std::string tail = Cp("：メモリ不足");
-  return display_name + tail;
+  return class_name + tail;
 }
 
 const std::string& MsgNativeNotImplemented() {

@@ -9,6 +9,8 @@ namespace pelka::vm {
 std::string MsgNotCompiled(const std::string& display_name);
 // Display name + "：メモリ不足": every slot of the class's pool holds a referenced object.
 std::string MsgPoolFull(const std::string& display_name);
+// Class name + "：メモリ不足": a string or an array would pass the script memory budget.
+std::string MsgOutOfMemory(const std::string& class_name);
 // "native関数が実装されていません": a native method that nobody bound was called.
 const std::string& MsgNativeNotImplemented();
 // "クラス" + class + "のnative関数" + name + "は未定義です": binding a name the class lacks.

@@ -68,6 +68,7 @@ ObjectId NewString(Machine& m, const std::string& text) {
 ObjectId NewString(Machine& m, std::unique_ptr<TfString> body) {
   TRTTI* string_class = m.string_class();
   if (!string_class) throw platform::Error(kMsgNoStringClass);
+  body->Charge(m.budget());
   const ObjectId o = string_class->NewInstance();
   TValueRec* member = string_class->MemberOf(o, kNameBody, m.string_body_hint());
   if (member) SetHost(m, *member, m.hosts().Adopt(std::move(body), HostKind::kString));
@@ -87,9 +88,12 @@ std::string StringText(Machine& m, ObjectId o) {
 
 std::unique_ptr<TfString> JoinedBody(Machine& m, const TValueRec& head, std::string_view tail) {
   if (head.tag == kTagObject && m.IsString(head.payload)) {
-    if (const TfString* string = StringBody(m, head.payload)) return string->Followed(tail);
+    if (const TfString* string = StringBody(m, head.payload)) {
+      return string->Followed(tail, m.budget());
+    }
   }
   std::string text = ToText(m, head);
+  m.budget().CheckStringLength(text.size() + tail.size());
   text.append(tail);
   return std::make_unique<TfString>(std::move(text));
 }

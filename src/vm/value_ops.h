@@ -101,7 +101,8 @@ std::string ToQuoted(Machine& m, const TValueRec& v);
 std::string ObjectName(Machine& m, ObjectId o);
 
 // A new instance of the string class holding `text`, with RefCount 0: the caller retains it when
-// it stores it, before anything else is instantiated.
+// it stores it, before anything else is instantiated. A text the machine's memory budget does
+// not allow raises the out-of-memory error (memory_budget.h).
 ObjectId NewString(Machine& m, const std::string& text);
 // The same with its body made already.
 ObjectId NewString(Machine& m, std::unique_ptr<TfString> body);
@@ -111,7 +112,7 @@ const TfString* StringBody(Machine& m, ObjectId o);
 // gone.
 std::string StringText(Machine& m, ObjectId o);
 // A body holding ToText(head) followed by `tail`; a string's bytes are shared rather than copied
-// where they can be (string_body.h).
+// where they can be (string_body.h); the out-of-memory error instead of a text too long.
 std::unique_ptr<TfString> JoinedBody(Machine& m, const TValueRec& head, std::string_view tail);
 
 // The record of `o`'s member `name`, or none.

@@ -251,8 +251,9 @@ class CodegenTest : public ::testing::Test {
     return text;
   }
 
-  vm::Machine machine;
   RecordingConsole console;
+  // Runtime errors of the scripts a test runs are written there too.
+  vm::Machine machine{&console};
   FakeTree tree{machine};
   TestEnvironment environment{tree, console};
 

@@ -5,6 +5,8 @@
 
 #include "codegen_fixture.h"
 #include "compiler/messages.h"
+#include "vm/code_verifier.h"
+#include "vm/function.h"
 
 namespace pelka::compiler {
 namespace {
@@ -115,6 +117,57 @@ TEST_F(CompileErrors, DeepNestingIsAnErrorNotACrash) {
   EXPECT_EQ(CompileError(blocks, "t.Blocks"), "Blocks:" + MsgNestedTooDeeply());
   const std::string fine = "x = " + std::string(100, '(') + "1" + std::string(100, ')') + ";";
   Compile("t.Fine", fine);
+}
+
+// "1, 2, ..., n".
+std::string Numbers(int n) {
+  std::string list;
+  for (int i = 1; i <= n; ++i)
+    list += (i > 1 ? ", " : "") + std::to_string(i);
+  return list;
+}
+
+// Calls and functions past what a process's stack can take are compile errors; up to there they
+// compile to code the machine accepts and runs.
+TEST_F(CompileErrors, TheCompilerRefusesWhatTheMachineCannotRun) {
+  const int most = vm::kMaxArgs;
+  const std::string too_many = Numbers(most + 1);
+  const std::string function = "function g() {}\n";
+  const struct {
+    const char* name;
+    std::string source;
+  } refused[] = {
+      {"a method call", "x = a.f(" + too_many + ");"},
+      {"a call of the class's own", function + "g(" + too_many + ");"},
+      {"a constructor", "x = new t.Bare(" + too_many + ");"},
+      {"a super call", "extends t.Parent; super.g(" + too_many + ");"},
+      {"a call inside arguments", "x = a.f(1, b.f(" + too_many + "));"},
+      {"a call in a function", function + "function h() { a.f(" + too_many + "); }"},
+  };
+  int n = 0;
+  for (const auto& c : refused) {
+    SCOPED_TRACE(c.name);
+    const std::string name = "Args" + std::to_string(n++);
+    EXPECT_EQ(CompileError(c.source, "t." + name), name + ":" + MsgTooManyArguments());
+  }
+
+  std::string names;
+  for (int i = 0; i < vm::kMaxLocals; ++i)
+    names += (i ? ", v" : "v") + std::to_string(i);
+  const std::string full = "function f(p) { var " + names + "; return v0; }";
+  EXPECT_EQ(CompileError("function f(p) { var " + names + "; var w; }", "t.Locals"),
+            "Locals:" + MsgTooManyLocals("f"));
+  EXPECT_EQ(CompileError("function f(p) { var " + names + ", w; }", "t.OneDecl"),
+            "OneDecl:" + MsgTooManyLocals("f"));
+
+  // At the bounds the code passes the machine's check.
+  vm::TRTTI& type = Compile("t.Most", full + "\nx = a.f(" + Numbers(most) + ");");
+  ASSERT_NE(type.mutable_class_code(), nullptr);
+  EXPECT_NO_THROW(vm::VerifyCode(machine, *type.mutable_class_code(), 0));
+  auto* f = static_cast<vm::TNormalFunction*>(type.FindMethod("f"));
+  ASSERT_NE(f, nullptr);
+  EXPECT_NO_THROW(f->Prepare());
+  EXPECT_EQ(f->entry_locals(), vm::kMaxLocals);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "compiler/math_natives.h"
 #include "compiler/random.h"
 #include "compiler/string_natives.h"
+#include "vm/messages.h"
 #include "vm/process.h"
 #include "vm/string_body.h"
 #include "vm/value_ops.h"
@@ -159,6 +160,28 @@ TEST_F(KernelStringTest, StringsBuiltFromOneAnotherKeepTheirTexts) {
     EXPECT_EQ(Global(c.global).tag, vm::kTagObject);
     EXPECT_EQ(Text(c.global), c.text);
   }
+}
+
+// A string doubled without end stops at the longest string the budget allows with the
+// out-of-memory error, in the process that doubled it; the next script runs.
+TEST_F(KernelStringTest, AStringDoubledWithoutEndStopsAtTheBudget) {
+  machine.budget().set_limits({.string_bytes = 4096, .array_cells = 16, .total_bytes = 65536});
+  const size_t before = console.lines.size();
+  EXPECT_FALSE(
+      RunScript("$s = \"ab\"; $n = 0;\n"
+                "while (1) { $s = $s + $s; $n = $n + 1; $len = $s.length(); }\n"));
+  ASSERT_GT(console.lines.size(), before);
+  EXPECT_TRUE(console.lines.back().alert);
+  EXPECT_EQ(console.lines.back().text, vm::MsgOutOfMemory("classes.lang.String"));
+  EXPECT_EQ(Text("$n"), "11");
+  EXPECT_EQ(Text("$len"), "4096");
+  // concat takes the same way, as does a string of a number joined to a text.
+  EXPECT_FALSE(RunScript("$c = $s.concat(\"x\");\n"));
+  EXPECT_FALSE(RunScript("$d = 1 + $s;\n"));
+  EXPECT_EQ(Global("$c").tag, vm::kTagNull);
+  EXPECT_EQ(Global("$d").tag, vm::kTagNull);
+  EXPECT_TRUE(RunScript("$t = $s.substring(4000) + \"!\"; $after = $t.length();\n"));
+  EXPECT_EQ(Text("$after"), "97");
 }
 
 TEST_F(KernelStringTest, MathNativesFromScripts) {

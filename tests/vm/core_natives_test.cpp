@@ -237,6 +237,30 @@ TEST_F(CoreNativesTest, ALongListMatchesAModel) {
   EXPECT_EQ(machine.counters().live_cells, 0);
 }
 
+// An array at its limit, or a cell past the machine's total, is refused with the out-of-memory
+// error; the array keeps its cells and goes on working.
+TEST_F(CoreNativesTest, ArraysStopAtTheMemoryBudget) {
+  const std::string refused = MsgOutOfMemory("classes.lang.Array");
+  const TValueRec full = NewList({IntValue(1), IntValue(2), IntValue(3), IntValue(4)});
+  const TValueRec other = NewList({IntValue(5)});
+  NewString(machine, std::string(16, 's'));
+  // Room for one more cell besides the five and the strings made so far.
+  const size_t total = machine.budget().string_bytes() + 6 * kCellBytes;
+  machine.budget().set_limits({.string_bytes = 64, .array_cells = 4, .total_bytes = total});
+  EXPECT_EQ(ErrorOf("Array", "native_add", {full, IntValue(0)}), refused);
+  EXPECT_EQ(ErrorOf("Array", "_n_insert", {full, IntValue(0), IntValue(0)}), refused);
+  EXPECT_EQ(Cells(full), "1,2,3,4");
+  EXPECT_EQ(ErrorOf("Array", "native_add", {other, IntValue(6)}), "");
+  EXPECT_EQ(ErrorOf("Array", "_n_insert", {other, IntValue(0), IntValue(9)}), refused);
+  CallArray("native_delete", {full, IntValue(0)});
+  EXPECT_EQ(ErrorOf("Array", "_n_insert", {other, IntValue(0), IntValue(9)}), "");
+  EXPECT_EQ(Cells(full), "2,3,4");
+  EXPECT_EQ(Cells(other), "9,5,6");
+  EXPECT_EQ(machine.counters().live_cells, 6);
+  CallArray("native_free", {full});
+  CallArray("native_free", {other});
+}
+
 TEST_F(CoreNativesTest, SizeIsARealAndGetCopiesTheCell) {
   const TValueRec list = NewList({});
   const TValueRec size = CallArray("native_size", {list});
