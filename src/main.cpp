@@ -59,6 +59,15 @@ int main(int argc, char** argv) {
   if (system_dir.empty())
     return Fail(app::kExitBootFailed, "cannot tell the system folder; give --system-dir");
 
+  std::string usr_dir = options.game_dir.empty()
+                            ? std::string()
+                            : platform::FileSystem::ToInsidePath(options.game_dir);
+  // A folder that holds no game is not made into one: nothing is written there.
+  if (!usr_dir.empty() && !platform::FileSystem().IsFile(usr_dir + "\\default.pelkaprj")) {
+    return Fail(app::kExitBadCommandLine,
+                options.game_dir + " holds no game: it has no default.pelkaprj");
+  }
+
   platform::WavRecording recording;
   if (!options.record_audio_file.empty()) {
     std::string error;
@@ -96,9 +105,6 @@ int main(int argc, char** argv) {
     if (!console.OpenLog(options.log_file, error)) return Fail(app::kExitBadCommandLine, error);
   }
 
-  std::string usr_dir = options.game_dir.empty()
-                            ? std::string()
-                            : platform::FileSystem::ToInsidePath(options.game_dir);
   app::Player player(*backend, console, options, platform::FileSystem::ToInsidePath(system_dir),
                      usr_dir);
   if (!options.record_audio_file.empty()) backend->audio().Record(&recording);

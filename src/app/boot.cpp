@@ -62,7 +62,9 @@ void Player::PrepareEnvironment() {
   if (boot_.usr_dir.empty()) boot_.usr_dir = boot_.program_dir + "\\Usr";
   cookies_.LoadCookies(files_, boot_.program_dir);
   project_.recent_pages().loadRecentPages(cookies_, files_, boot_.program_dir);
-  sound_.Prepare(boot_.program_dir, boot_.usr_dir);
+  sound_.Prepare(boot_.program_dir);
+  // A game reads its own folder and the system's, and writes only its own.
+  files_.Confine({boot_.usr_dir, boot_.program_dir}, {boot_.usr_dir});
 }
 
 void Player::PrepareScreen() {

@@ -4,8 +4,7 @@
 
 namespace pelka::app {
 
-void GameSound::Prepare(const std::string& program_dir, const std::string& game_dir) {
-  files_.set_allowed_folders({game_dir, program_dir});
+void GameSound::Prepare(const std::string& program_dir) {
   system_.lumetra().SetProgramFolder(program_dir);
   system_.LoadToneFile(program_dir + "\\Kernel\\tones.wdt");
   system_.set_midi_program(

@@ -22,10 +22,9 @@ class GameSound : public SoundHooks {
 
   sound::SoundSystem& system() { return system_; }
 
-  // The environment's preparation: the folders a game may read sounds from, the folder in which a
-  // song's wave tones are looked for last, the tone file and the MIDI player program of the system
-  // folder.
-  void Prepare(const std::string& program_dir, const std::string& game_dir);
+  // The environment's preparation: the folder in which a song's wave tones are looked for last,
+  // the tone file and the MIDI player program of the system folder.
+  void Prepare(const std::string& program_dir);
   // The main loop's clock, for the music timer.
   void OnClock(double now_ms) { system_.OnClock(static_cast<int64_t>(now_ms)); }
 

@@ -10,6 +10,8 @@
 #include <climits>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <system_error>
 
 #include "platform/cp932.h"
 #include "platform/paths.h"
@@ -187,6 +189,59 @@ std::string FileSystem::RealPath(const std::string& path) const {
   return real.empty() ? "/" : real;
 }
 
+namespace {
+
+// The path with symbolic links resolved as far as it exists, and the rest applied as written.
+std::string Canonical(const std::string& real) {
+  std::error_code error;
+  const std::filesystem::path canonical = std::filesystem::weakly_canonical(real, error);
+  return error ? std::string() : canonical.string();
+}
+
+bool WithinAny(const std::string& canonical, const std::vector<std::string>& folders) {
+  if (canonical.empty()) return false;
+  for (const std::string& folder : folders) {
+    if (canonical == folder ||
+        (canonical.size() > folder.size() && canonical.compare(0, folder.size(), folder) == 0 &&
+         (folder == "/" || canonical[folder.size()] == '/'))) {
+      return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+void FileSystem::Confine(const std::vector<std::string>& readable,
+                         const std::vector<std::string>& writable) {
+  auto canonical_folders = [this](const std::vector<std::string>& folders) {
+    std::vector<std::string> result;
+    for (const std::string& folder : folders) {
+      const std::string real = RealPath(folder);
+      const std::string canonical = real.empty() ? "" : Canonical(real);
+      if (!canonical.empty()) result.push_back(canonical);
+    }
+    return result;
+  };
+  readable_ = canonical_folders(readable);
+  writable_ = canonical_folders(writable);
+  confined_ = true;
+}
+
+std::string FileSystem::ReadablePath(const std::string& path) const {
+  std::string real = RealPath(path);
+  if (confined_ && !real.empty() && !WithinAny(Canonical(real), readable_)) return "";
+  return real;
+}
+
+std::string FileSystem::WritablePathFor(const std::string& path, const char* action) const {
+  std::string real = RealPathFor(path, action);
+  if (confined_ && !WithinAny(Canonical(real), writable_)) {
+    throw FileError(std::string(action) + " \"" + path + "\": outside the game's folder");
+  }
+  return real;
+}
+
 std::string FileSystem::RealPathFor(const std::string& path, const char* action) const {
   std::string real = RealPath(path);
   if (real.empty()) Fail(action, path, ENOENT);
@@ -195,22 +250,24 @@ std::string FileSystem::RealPathFor(const std::string& path, const char* action)
 
 bool FileSystem::Exists(const std::string& path) const {
   struct stat info;
-  return StatPath(RealPath(path), info);
+  return StatPath(ReadablePath(path), info);
 }
 
 bool FileSystem::IsFolder(const std::string& path) const {
   struct stat info;
-  return StatPath(RealPath(path), info) && S_ISDIR(info.st_mode);
+  return StatPath(ReadablePath(path), info) && S_ISDIR(info.st_mode);
 }
 
 bool FileSystem::IsFile(const std::string& path) const {
   struct stat info;
-  return StatPath(RealPath(path), info) && S_ISREG(info.st_mode);
+  return StatPath(ReadablePath(path), info) && S_ISREG(info.st_mode);
 }
 
 std::string FileSystem::ReadFile(const std::string& path, size_t limit) const {
   const char* action = "Cannot read file";
-  Descriptor file(OpenPlainFile(RealPathFor(path, action), O_RDONLY, action, path));
+  const std::string real = ReadablePath(path);
+  if (real.empty()) Fail(action, path, ENOENT);
+  Descriptor file(OpenPlainFile(real, O_RDONLY, action, path));
   auto too_large = [&] {
     char text[96];
     std::snprintf(text, sizeof text, "\": the file is larger than %zu bytes", limit);
@@ -237,16 +294,17 @@ std::string FileSystem::ReadFile(const std::string& path, size_t limit) const {
 }
 
 void FileSystem::WriteFile(const std::string& path, std::string_view data) const {
-  WriteWithFlags(RealPathFor(path, "Cannot write file"), path, data, O_TRUNC);
+  WriteWithFlags(WritablePathFor(path, "Cannot write file"), path, data, O_TRUNC);
 }
 
 void FileSystem::AppendFile(const std::string& path, std::string_view data) const {
-  WriteWithFlags(RealPathFor(path, "Cannot write file"), path, data, O_APPEND);
+  WriteWithFlags(WritablePathFor(path, "Cannot write file"), path, data, O_APPEND);
 }
 
 void FileSystem::CopyFile(const std::string& from, const std::string& to) const {
-  const std::string real_from = RealPathFor(from, "Cannot read file");
-  const std::string real_to = RealPathFor(to, "Cannot write file");
+  const std::string real_from = ReadablePath(from);
+  if (real_from.empty()) Fail("Cannot read file", from, ENOENT);
+  const std::string real_to = WritablePathFor(to, "Cannot write file");
   Descriptor source(OpenPlainFile(real_from, O_RDONLY, "Cannot read file", from));
   struct stat source_info;
   struct stat target_info;
@@ -273,6 +331,7 @@ void FileSystem::CopyFile(const std::string& from, const std::string& to) const 
 
 bool FileSystem::DeleteFile(const std::string& path) const {
   const std::string real = RealPath(path);
+  if (!real.empty()) WritablePathFor(path, "Cannot delete file");
   struct stat info;
   if (real.empty() || ::lstat(real.c_str(), &info) != 0) return false;
   if (S_ISDIR(info.st_mode)) Fail("Cannot delete file", path, EISDIR);
@@ -281,7 +340,7 @@ bool FileSystem::DeleteFile(const std::string& path) const {
 }
 
 void FileSystem::CreateFolder(const std::string& path) const {
-  const std::string real = RealPathFor(path, "Cannot create folder");
+  const std::string real = WritablePathFor(path, "Cannot create folder");
   for (size_t end = real.find('/', 1);; end = real.find('/', end + 1)) {
     const std::string prefix = real.substr(0, end);
     if (::mkdir(prefix.c_str(), 0777) != 0 && errno != EEXIST) {
@@ -298,9 +357,14 @@ void FileSystem::CreateFolder(const std::string& path) const {
 StreamFile FileSystem::OpenStream(const std::string& path, StreamMode mode) const {
   // A zero byte would cut the name short on its way to the file system.
   if (path.find('\0') != std::string::npos) return nullptr;
-  const std::string real = RealPath(path);
-  if (real.empty()) return nullptr;
   const bool write = mode == StreamMode::kWrite;
+  std::string real;
+  try {
+    real = write ? WritablePathFor(path, "Cannot write file") : ReadablePath(path);
+  } catch (const FileError&) {
+    return nullptr;
+  }
+  if (real.empty()) return nullptr;
   const int fd = OpenPlainDescriptor(real, write ? O_WRONLY | O_CREAT | O_TRUNC : O_RDONLY);
   if (fd < 0) return nullptr;
   // Only the open must not block; reads and writes of a plain file wait as usual.
@@ -319,7 +383,7 @@ StreamFile FileSystem::OpenStream(const std::string& path, StreamMode mode) cons
 
 std::vector<std::string> FileSystem::ListFiles(const std::string& folder,
                                                std::string_view extension) const {
-  const std::string real = RealPath(folder);
+  const std::string real = ReadablePath(folder);
   std::vector<std::string> names;
   if (real.empty()) return names;
   if (!extension.empty() && extension[0] == '.') extension.remove_prefix(1);
@@ -344,7 +408,7 @@ std::vector<std::string> FileSystem::ListFiles(const std::string& folder,
 
 std::optional<int64_t> FileSystem::ModifiedTime(const std::string& path) const {
   struct stat info;
-  if (!StatPath(RealPath(path), info)) return std::nullopt;
+  if (!StatPath(ReadablePath(path), info)) return std::nullopt;
   return static_cast<int64_t>(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec;
 }
 

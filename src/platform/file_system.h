@@ -51,6 +51,12 @@ class FileSystem {
   const std::string& current_folder() const { return current_folder_; }
   void set_current_folder(std::string folder) { current_folder_ = std::move(folder); }
 
+  // Confines what the system reads and writes for a game. Once set, a path outside every readable
+  // folder reads as missing (questions answer "no", reads fail), and writing, creating or deleting
+  // outside every writable folder fails with FileError. Folders are inside paths. Symbolic links
+  // are followed before the check, so a link inside cannot lead outside.
+  void Confine(const std::vector<std::string>& readable, const std::vector<std::string>& writable);
+
   // The POSIX path (UTF-8) that `path` names, or "" when it names nothing on this platform.
   // Components that do not exist yet are written as given, converted to UTF-8.
   std::string RealPath(const std::string& path) const;
@@ -94,8 +100,16 @@ class FileSystem {
  private:
   // RealPath, or FileError naming `action` when `path` names nothing.
   std::string RealPathFor(const std::string& path, const char* action) const;
+  // RealPath of a path the confinement lets be read, else "".
+  std::string ReadablePath(const std::string& path) const;
+  // RealPathFor a path the confinement lets be written, else FileError naming `action`.
+  std::string WritablePathFor(const std::string& path, const char* action) const;
 
   std::string current_folder_;
+  bool confined_ = false;
+  // Canonical POSIX paths of the folders, symbolic links resolved.
+  std::vector<std::string> readable_;
+  std::vector<std::string> writable_;
 };
 
 }  // namespace pelka::platform

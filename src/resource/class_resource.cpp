@@ -50,11 +50,6 @@ void TClassResource::SaveTag(std::vector<std::string>& lines, const std::string&
                   TagValue(platform::RelativePath(src(), world().base_folder())) + "\"/>");
 }
 
-void TClassResource::ClearRefs() {
-  TResource::ClearRefs();
-  if (code_) code_->FinaliseInstances();
-}
-
 void TClassResource::SweepValues() {
   if (code_) code_->SweepInstances();
 }

@@ -21,7 +21,6 @@ class TClassResource : public TResource {
   void InitStep(TInitContext& context) override;
   // <class name="NAME" src="SRC"/>, SRC relative to the base folder.
   void SaveTag(std::vector<std::string>& lines, const std::string& indent) override;
-  void ClearRefs() override;
   void SweepValues() override;
 
   bool aliased() const { return aliased_; }

@@ -63,7 +63,6 @@ class MachineClassCode : public ClassCode {
     return type_.compiled() ? ClassState::kCompiled : ClassState::kPending;
   }
   HostValue& ClassValue() override { return class_value_; }
-  void FinaliseInstances() override { type_.FinaliseInstances(); }
   // A collection sweeps every class's pool itself (vm::Collect with the host as its world).
   void SweepInstances() override {}
 

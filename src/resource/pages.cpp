@@ -197,7 +197,9 @@ void TPages::stopGame() {
 void TPages::resetWorld() {
   platform::ProfilerSpan reset(world_.profiler(), platform::kSectionResetTree);
   stopGame();
-  if (world_.root()) world_.root()->ClearRefs();
+  if (!world_.root()) return;
+  world_.root()->ClearRefs();
+  vm::FinaliseAll(host_.machine(), host_);
 }
 
 void TPages::RequestOpen(const std::string& page, bool design) {

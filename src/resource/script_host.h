@@ -31,8 +31,6 @@ class ClassCode {
   virtual ClassState Compile(const std::string& source) = 0;
   // The class reference that a script name bound to the class reads.
   virtual HostValue& ClassValue() = 0;
-  // Finalises every instance; used when the running world is thrown away.
-  virtual void FinaliseInstances() = 0;
   // The collector's sweep over the class's instances.
   virtual void SweepInstances() = 0;
 };

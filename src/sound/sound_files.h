@@ -4,8 +4,6 @@
 #include <cstddef>
 #include <optional>
 #include <string>
-#include <utility>
-#include <vector>
 
 namespace pelka::platform {
 class FileSystem;
@@ -28,24 +26,17 @@ class SoundFiles {
 };
 
 // The sound files of the file-system seam, named by inside paths; relative ones are taken in the
-// current folder. Once folders are allowed, a file outside all of them is missing: a game reads
-// its own sounds and the system's, nothing else on the machine.
+// current folder. The file system's confinement decides which a game may read.
 class FileSystemSoundFiles : public SoundFiles {
  public:
   explicit FileSystemSoundFiles(const platform::FileSystem& files) : files_(files) {}
-
-  void set_allowed_folders(std::vector<std::string> folders) { allowed_ = std::move(folders); }
 
   bool Exists(const std::string& path) override;
   std::optional<std::string> Read(const std::string& path) override;
   std::string RealPath(const std::string& path) override;
 
  private:
-  // The absolute inside path a game's file name stands for, or none when it is not allowed.
-  std::optional<std::string> Allowed(const std::string& path) const;
-
   const platform::FileSystem& files_;
-  std::vector<std::string> allowed_;
 };
 
 }  // namespace pelka::sound

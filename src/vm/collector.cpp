@@ -1,8 +1,11 @@
 #include "vm/collector.h"
 
 #include <exception>
+#include <unordered_map>
+#include <vector>
 
 #include "platform/console.h"
+#include "platform/error.h"
 #include "vm/instance_pool.h"
 #include "vm/machine.h"
 #include "vm/names.h"
@@ -126,6 +129,74 @@ void SweepAll(Machine& machine, GcWorld& world) {
 }
 
 }  // namespace
+
+namespace {
+
+std::vector<ObjectId> LiveObjects(Machine& machine, GcWorld& world) {
+  std::vector<ObjectId> live;
+  for (TRTTI* type : world.Classes()) {
+    const InstancePool* pool = type->pool();
+    if (!pool) continue;
+    for (int32_t i = 0; i < InstancePool::kSlots; ++i) {
+      const ObjectId o = pool->SlotAt(i);
+      if (machine.HeaderOf(o).RefCount >= 0) live.push_back(o);
+    }
+  }
+  return live;
+}
+
+int32_t MemberCount(Machine& machine, ObjectId o) {
+  const TRTTI* type = machine.ClassOf(o);
+  return type && type->pool() ? type->pool()->members() : 0;
+}
+
+bool Alive(Machine& machine, ObjectId o) {
+  return machine.HeaderOf(o).RefCount >= 0;
+}
+
+}  // namespace
+
+void FinaliseAll(Machine& machine, GcWorld& world) {
+  constexpr int kMaxRounds = 1000;
+  for (int round = 0; round < kMaxRounds; ++round) {
+    const std::vector<ObjectId> live = LiveObjects(machine, world);
+    if (live.empty()) return;
+    // How many of each object's references come from the members of live objects.
+    std::unordered_map<ObjectId, int32_t> from_members;
+    for (ObjectId o : live) {
+      const TValueRec* members = machine.MembersOf(o);
+      for (int32_t i = 0; i < MemberCount(machine, o); ++i) {
+        if (members[i].tag == kTagObject) ++from_members[members[i].payload];
+      }
+    }
+    std::vector<ObjectId> held_outside;
+    for (ObjectId o : live) {
+      if (machine.HeaderOf(o).RefCount > from_members[o]) held_outside.push_back(o);
+    }
+    if (!held_outside.empty()) {
+      for (ObjectId o : held_outside) {
+        if (Alive(machine, o)) Finalise(machine, o);
+      }
+      continue;
+    }
+    for (ObjectId o : live) {
+      if (!Alive(machine, o)) continue;
+      TValueRec* members = machine.MembersOf(o);
+      for (int32_t i = 0; i < MemberCount(machine, o); ++i) {
+        const TValueRec held = members[i];
+        members[i] = NullValue();
+        try {
+          Release(machine, held);
+        } catch (const platform::Error&) {
+          // A count already wrong: the member is let go without it.
+        }
+      }
+    }
+    for (ObjectId o : live) {
+      if (Alive(machine, o)) Finalise(machine, o);
+    }
+  }
+}
 
 void Collect(Machine& machine, GcWorld& world) {
   if (!machine.RootProcess) return;

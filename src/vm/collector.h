@@ -26,6 +26,13 @@ class GcWorld {
   virtual void AddObjectLine(const std::string& line) {}
 };
 
+// Ends every object of the world's classes, when the running world is thrown away and the tree
+// has forgotten the values it held. Objects still held from outside any object go first, so that
+// each ends before the objects its members refer to and those end as their counts fall; objects
+// that only hold each other in cycles let go of their members first, then end. A destructor that
+// keeps making objects is given a bounded number of rounds.
+void FinaliseAll(Machine& machine, GcWorld& world);
+
 // If v is an object, MarkObject it.
 void MarkValue(Machine& machine, const TValueRec& v);
 // A first visit sets Mark to 1, runs the class's gc_mark method in a process of its own (budget

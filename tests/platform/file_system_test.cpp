@@ -305,3 +305,98 @@ TEST_F(FileSystemTest, InsidePathsOfCommandLinePaths) {
 
 }  // namespace
 }  // namespace pelka::platform
+
+namespace pelka::platform {
+namespace {
+
+// A game confined to Usr\game, reading the system's Kernel too, beside folders and links that lead
+// out of it.
+class ConfinedFileSystemTest : public FileSystemTest {
+ protected:
+  void SetUp() override {
+    FileSystemTest::SetUp();
+    MakeFolder("Usr/game/sub");
+    MakeFolder("Usr/other");
+    MakeFile("Usr/game/page.cmml", "page");
+    MakeFile("Usr/game/sub/deep.cmml", "deep");
+    MakeFile("Usr/other/victim.map", "victim");
+    MakeFile("secret.txt", "secret");
+    std::filesystem::create_symlink(root_ + "/Usr/other", root_ + "/Usr/game/out");
+    std::filesystem::create_symlink(root_ + "/secret.txt", root_ + "/Usr/game/secret.txt");
+    // A CP932 name whose second byte is a backslash: "ソ" is 0x83 0x5C.
+    MakeFolder("Usr/game/" + Cp932ToUtf8(Cp("ソ")));
+    fs_.set_current_folder(In("Usr\\game"));
+    fs_.Confine({In("Usr\\game"), In("Kernel")}, {In("Usr\\game")});
+  }
+};
+
+TEST_F(ConfinedFileSystemTest, ReadsOutsideTheGameAndTheSystemReadAsMissing) {
+  struct Case {
+    std::string path;
+    bool readable;
+  };
+  const Case cases[] = {
+      {"page.cmml", true},
+      {"sub\\deep.cmml", true},
+      {"sub\\..\\page.cmml", true},
+      {In("Kernel\\resource.pelkares"), true},
+      {"..\\..\\Kernel\\resource.pelkares", true},
+      {"..\\other\\victim.map", false},
+      {In("Usr\\other\\victim.map"), false},
+      {"out\\victim.map", false},
+      {"secret.txt", false},
+      {In("secret.txt"), false},
+      {"..\\..\\secret.txt", false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(fs_.IsFile(c.path), c.readable) << c.path;
+    EXPECT_EQ(fs_.OpenStream(c.path, StreamMode::kRead) != nullptr, c.readable) << c.path;
+    if (c.readable) {
+      EXPECT_NO_THROW(fs_.ReadFile(c.path)) << c.path;
+    } else {
+      EXPECT_THROW(fs_.ReadFile(c.path), FileError) << c.path;
+    }
+  }
+  EXPECT_TRUE(fs_.ListFiles("..\\other", "").empty());
+  EXPECT_FALSE(fs_.ModifiedTime("..\\other\\victim.map").has_value());
+}
+
+TEST_F(ConfinedFileSystemTest, WritesGoOnlyIntoTheGame) {
+  struct Case {
+    std::string path;
+    bool writable;
+  };
+  const Case cases[] = {
+      {"new.txt", true},
+      {"sub\\new.txt", true},
+      {Cp("ソ\\new.txt"), true},
+      {"..\\other\\victim.map", false},
+      {In("Usr\\other\\victim.map"), false},
+      {"out\\victim.map", false},
+      {"secret.txt", false},
+      {In("Kernel\\resource.pelkares"), false},
+      {"sub\\..\\..\\planted.cmml", false},
+  };
+  for (const Case& c : cases) {
+    if (c.writable) {
+      EXPECT_NO_THROW(fs_.WriteFile(c.path, "x")) << c.path;
+    } else {
+      EXPECT_THROW(fs_.WriteFile(c.path, "x"), FileError) << c.path;
+      EXPECT_THROW(fs_.AppendFile(c.path, "x"), FileError) << c.path;
+      EXPECT_EQ(fs_.OpenStream(c.path, StreamMode::kWrite), nullptr) << c.path;
+      EXPECT_THROW(fs_.CopyFile("page.cmml", c.path), FileError) << c.path;
+    }
+  }
+  EXPECT_EQ(Content("Usr/other/victim.map"), "victim");
+  EXPECT_EQ(Content("secret.txt"), "secret");
+  EXPECT_EQ(Content("Kernel/resource.pelkares"), "<resourcelist>");
+  EXPECT_FALSE(OnDisk("Usr/planted.cmml"));
+  EXPECT_EQ(Content("Usr/game/" + Cp932ToUtf8(Cp("ソ")) + "/new.txt"), "x");
+  EXPECT_THROW(fs_.DeleteFile("..\\other\\victim.map"), FileError);
+  EXPECT_THROW(fs_.CreateFolder("..\\made"), FileError);
+  EXPECT_FALSE(OnDisk("Usr/made"));
+  EXPECT_TRUE(OnDisk("Usr/other/victim.map"));
+}
+
+}  // namespace
+}  // namespace pelka::platform

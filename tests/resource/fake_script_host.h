@@ -49,11 +49,9 @@ class FakeClassCode : public ClassCode {
     return ClassState::kCompiled;
   }
   HostValue& ClassValue() override { return class_value_; }
-  void FinaliseInstances() override { ++finalised; }
   void SweepInstances() override { ++swept; }
 
   int compile_count = 0;
-  int finalised = 0;
   int swept = 0;
 
  private:

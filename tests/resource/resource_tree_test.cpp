@@ -230,7 +230,6 @@ TEST_F(ResourceTree, ClearRefsForgetsWithoutOnDestroyAndMarkReachesEveryValue) {
   EXPECT_EQ(host.forgotten, (std::vector<int>{object, object}));
   EXPECT_EQ(AsFake(*Find("$n")->ValueCell()).kind, FakeValue::kNull);
   auto& code = static_cast<FakeClassCode&>(*dynamic_cast<TClassResource*>(Find("Object"))->code());
-  EXPECT_EQ(code.finalised, 1);
   world.root()->SweepValues();
   EXPECT_EQ(code.swept, 1);
   world.root()->RemoveChild(Find("usr"));

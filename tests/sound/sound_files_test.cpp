@@ -32,9 +32,9 @@ class SoundFilesTest : public ::testing::Test {
   platform::FileSystem files_;
 };
 
-TEST_F(SoundFilesTest, AGameReadsOnlyInsideTheAllowedFolders) {
+TEST_F(SoundFilesTest, AGameReadsOnlyWhatTheFileSystemLetsIt) {
+  files_.Confine({game_}, {game_});
   FileSystemSoundFiles sounds(files_);
-  sounds.set_allowed_folders({game_});
   const std::string secret = platform::FileSystem::ToInsidePath((top_ / "secret.txt").string());
   struct Case {
     std::string name;
@@ -55,11 +55,8 @@ TEST_F(SoundFilesTest, AGameReadsOnlyInsideTheAllowedFolders) {
     EXPECT_EQ(sounds.Read(c.name).has_value(), c.readable) << c.name;
   }
   EXPECT_EQ(sounds.Read("se\\hit.wav").value_or(""), "hit");
-}
-
-TEST_F(SoundFilesTest, WithoutAllowedFoldersAnyFileIsRead) {
-  FileSystemSoundFiles sounds(files_);
-  EXPECT_EQ(sounds.Read("..\\secret.txt").value_or(""), "secret");
+  EXPECT_EQ(sounds.RealPath("se\\hit.wav"), (top_ / "game" / "se" / "hit.wav").string());
+  EXPECT_EQ(sounds.RealPath("..\\secret.txt"), "");
 }
 
 }  // namespace

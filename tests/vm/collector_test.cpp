@@ -189,3 +189,40 @@ TEST_F(CollectorTest, ADestructorThatFailsIsReportedAndTheObjectIsFreedAllTheSam
 
 }  // namespace
 }  // namespace pelka::vm::testing
+
+namespace pelka::vm::testing {
+namespace {
+
+bool AnyDecrefFailed(const std::vector<std::string>& lines) {
+  for (const std::string& line : lines) {
+    if (line.rfind("Decref failed", 0) == 0) return true;
+  }
+  return false;
+}
+
+// Throwing the world away: objects held from outside end first, each before what it refers to,
+// whatever the order of their slots; cycles let go of each other, then end.
+TEST_F(CollectorTest, FinaliseAllEndsHoldersBeforeWhatTheyHold) {
+  const ObjectId leaf = NewNode(1);    // the lower slot, as a kernel string's would be
+  const ObjectId holder = NewNode(2);  // held by a forgotten global
+  Link(holder, leaf);
+  Release(machine, ObjectValue(leaf));
+  const ObjectId a = NewNode(3);
+  const ObjectId b = NewNode(4);
+  Link(a, b);
+  Link(b, a);
+  Release(machine, ObjectValue(a));
+  Release(machine, ObjectValue(b));
+  FinaliseAll(machine, world);
+  std::vector<std::string> lines;
+  for (const auto& line : console.lines)
+    lines.push_back(line.text);
+  EXPECT_FALSE(AnyDecrefFailed(lines));
+  ASSERT_EQ(destroyed.size(), 4u);
+  EXPECT_EQ(destroyed[0], 2) << "the holder ends first";
+  for (ObjectId o : {leaf, holder, a, b})
+    EXPECT_EQ(machine.HeaderOf(o).RefCount, -1) << o;
+}
+
+}  // namespace
+}  // namespace pelka::vm::testing
