@@ -6,9 +6,10 @@
 //   expected.log   the console lines the game writes after the boot's "Ready"
 //   expected.png   the last frame drawn, pixel for pixel
 //   expected.audio the hash of what the sound device played (the headless run is repeatable)
-// and each expected file is checked against the run; another kind of expected file is one more
-// entry of kChecks. A game runs in a copy of its folder, since running a game writes files (its
-// project stamp, pages it creates), with its songs (*.mml) compiled as an author would.
+// and each expected file is checked against the run, and the player stays under a memory ceiling;
+// another kind of expected file is one more entry of kChecks. A game runs in a copy of its folder,
+// since running a game writes files (its project stamp, pages it creates), with its songs (*.mml)
+// compiled as an author would.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -34,6 +35,7 @@ using testing::Sound;
 using testing::Sounds;
 
 constexpr int kDefaultFrames = 60;
+constexpr long kMemoryCeilingKib = 1536L * 1024;
 
 // A game and where its kept files are.
 struct KeptGame {
@@ -48,6 +50,7 @@ struct GameRun {
   fs::path shot;    // where the last frame goes
   fs::path audio;   // where the recording goes
   std::string log;
+  long peak_kib = 0;  // the player's largest resident set
 };
 
 // What an expected file asks of the run, and how the run is checked against it.
@@ -107,7 +110,7 @@ int RunGame(const fs::path& game, const fs::path& kept, const std::string& copy,
   for (const Check& check : kChecks) {
     if (fs::exists(kept / check.expected)) arguments += check.options(run);
   }
-  return RunPlayer(arguments + "'" + run.folder.string() + "'", run.log);
+  return RunPlayer(arguments + "'" + run.folder.string() + "'", run.log, &run.peak_kib);
 }
 
 class GamesTest : public ::testing::TestWithParam<KeptGame> {};
@@ -116,6 +119,9 @@ TEST_P(GamesTest, RunsAsItsExpectedFilesSay) {
   const KeptGame& game = GetParam();
   GameRun run;
   ASSERT_EQ(RunGame(game.game, game.kept, "game_" + game.name, run), 0) << run.log;
+  // A game, hostile or not, never takes the machine: far below what a game could take unbounded,
+  // with room for the sanitizers' own memory.
+  EXPECT_LT(run.peak_kib, kMemoryCeilingKib) << "KiB of resident memory at the most";
   for (const Check& check : kChecks) {
     if (!fs::exists(game.kept / check.expected)) continue;
     SCOPED_TRACE(check.expected);

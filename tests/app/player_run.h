@@ -29,9 +29,9 @@ inline std::string ReadFile(const fs::path& path) {
 // Runs `pelka ARGUMENTS` from the build folder; what it wrote (standard output and error) goes to
 // `log`. The exit status, or -1 when it did not exit; a run that has not ended after five minutes
 // is stopped and gives 124.
-inline int RunPlayer(const std::string& arguments, std::string& log) {
+inline int RunPlayer(const std::string& arguments, std::string& log, long* peak_kib = nullptr) {
   return pelka::testing::RunCommand(
-      "timeout 300 " + std::string(PELKA_BINARY_DIR) + "/pelka " + arguments, log);
+      "timeout 300 " + std::string(PELKA_BINARY_DIR) + "/pelka " + arguments, log, peak_kib);
 }
 
 struct RunResult {
