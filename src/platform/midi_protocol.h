@@ -16,6 +16,7 @@
 // word once it has handled it. It accepts connections only from its own user.
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 
 namespace pelka::platform::midi {
@@ -44,15 +45,24 @@ struct Message {
   uint32_t parameter = 0;
 };
 
-inline std::string BlockName(unsigned uid, const std::string& prefix = "pelka-midi") {
+// The environment variable that, when set and not empty, replaces "pelka-midi" in both names, for
+// the player and the MIDI program alike (tests run beside a real player).
+inline constexpr const char* kNameVariable = "PELKA_MIDI_NAME";
+
+// What names the block and the channel: "pelka-midi" or the variable's value.
+inline std::string NamePrefix() {
+  const char* name = std::getenv(kNameVariable);
+  return name != nullptr && *name != '\0' ? name : kProgramName;
+}
+
+inline std::string BlockName(unsigned uid, const std::string& prefix = kProgramName) {
   return "/" + prefix + "-" + std::to_string(uid);
 }
 
 // Without the leading zero byte of an abstract socket address.
 inline std::string ChannelName(unsigned uid, uint32_t pid,
-                               const std::string& prefix = "pelka-midi") {
+                               const std::string& prefix = kProgramName) {
   return prefix + "-" + std::to_string(uid) + "-" + std::to_string(pid);
 }
 
 }  // namespace pelka::platform::midi
-// PELKA_MIDI_NAME in the MIDI program's environment replaces "pelka-midi" in both names (tests).

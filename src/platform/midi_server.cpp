@@ -40,7 +40,7 @@ bool ValidName(const std::string& name) {
   return true;
 }
 
-uint32_t* Word(unsigned char* block, size_t offset) {
+uint32_t* Word(uint8_t* block, size_t offset) {
   return reinterpret_cast<uint32_t*>(block + offset);
 }
 
@@ -48,9 +48,7 @@ uint32_t* Word(unsigned char* block, size_t offset) {
 
 bool LinkNames(unsigned uid, uint32_t pid, std::string& block, std::string& channel,
                std::string& error) {
-  const char* variable = std::getenv(kNameVariable);
-  // Empty is unset, as the player takes it.
-  const std::string base = variable != nullptr && *variable != '\0' ? variable : kProgramName;
+  const std::string base = NamePrefix();
   if (!ValidName(base)) {
     error =
         std::string(kNameVariable) + " is not a name of up to 64 letters, digits, '.', '_', '-'";
@@ -71,48 +69,23 @@ bool MidiServer::Open(std::string& error) {
   std::string block_name, channel_name;
   if (!LinkNames(getuid(), pid, block_name, channel_name, error)) return false;
 
-  block_fd_ = shm_open(block_name.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-  if (block_fd_ < 0) {
-    error = SystemError("the shared block " + block_name);
-    return false;
-  }
-  // A block of someone else's would let them give the commands; one left by an earlier run of
-  // ours is simply reused.
-  struct stat status;
-  if (fstat(block_fd_, &status) != 0 || status.st_uid != getuid()) {
-    error = "the shared block " + block_name + " belongs to another user";
+  if (!block_.Open(block_name, error)) {
     Close();
     return false;
   }
-  if ((status.st_mode & 077) != 0) fchmod(block_fd_, 0600);
-  if (ftruncate(block_fd_, kBlockBytes) != 0) {
-    error = SystemError("the shared block " + block_name);
-    Close();
-    return false;
-  }
-  void* mapped = mmap(nullptr, kBlockBytes, PROT_READ | PROT_WRITE, MAP_SHARED, block_fd_, 0);
-  if (mapped == MAP_FAILED) {
-    error = SystemError("the shared block " + block_name);
-    Close();
-    return false;
-  }
-  block_ = static_cast<unsigned char*>(mapped);
 
   listener_ = socket(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
-  sockaddr_un address{};
-  address.sun_family = AF_UNIX;
-  // Abstract: a zero byte, then the name without a terminator.
-  std::memcpy(address.sun_path + 1, channel_name.data(), channel_name.size());
-  const auto length =
-      static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + channel_name.size());
-  if (listener_ < 0 || bind(listener_, reinterpret_cast<sockaddr*>(&address), length) != 0 ||
+  sockaddr_un address;
+  socklen_t length = 0;
+  if (listener_ < 0 || !AbstractAddress(channel_name, address, length) ||
+      bind(listener_, reinterpret_cast<sockaddr*>(&address), length) != 0 ||
       listen(listener_, 8) != 0) {
     error = SystemError("the channel " + channel_name);
     Close();
     return false;
   }
   // Only now that the channel listens may the player find the program.
-  std::atomic_ref<uint32_t>(*Word(block_, kProcessOffset)).store(pid);
+  std::atomic_ref<uint32_t>(*Word(block_.bytes(), kProcessOffset)).store(pid);
   return true;
 }
 
@@ -190,11 +163,11 @@ void MidiServer::Answer(uint32_t word) {
 bool MidiServer::ReadCommand(std::string& command, bool& loop) const {
   command.clear();
   loop = false;
-  if (block_ == nullptr) return false;
-  loop = std::atomic_ref<uint32_t>(*Word(block_, kLoopOffset)).load() == 1;
+  if (block_.bytes() == nullptr) return false;
+  loop = std::atomic_ref<uint32_t>(*Word(block_.bytes(), kLoopOffset)).load() == 1;
   // A copy first: the player may write the block while it is read.
   char text[kBlockBytes - kCommandOffset];
-  std::memcpy(text, block_ + kCommandOffset, sizeof text);
+  std::memcpy(text, block_.bytes() + kCommandOffset, sizeof text);
   const void* end = std::memchr(text, 0, sizeof text);
   if (end == nullptr) return false;
   command.assign(text, static_cast<size_t>(static_cast<const char*>(end) - text));
@@ -208,15 +181,13 @@ void MidiServer::Close() {
   answering_ = -1;
   if (listener_ >= 0) close(listener_);
   listener_ = -1;
-  if (block_ != nullptr) {
+  if (block_.bytes() != nullptr) {
     // Another program started since then keeps its word.
     uint32_t own = static_cast<uint32_t>(getpid());
-    std::atomic_ref<uint32_t>(*Word(block_, kProcessOffset)).compare_exchange_strong(own, 0);
-    munmap(block_, kBlockBytes);
+    std::atomic_ref<uint32_t>(*Word(block_.bytes(), kProcessOffset))
+        .compare_exchange_strong(own, 0);
   }
-  block_ = nullptr;
-  if (block_fd_ >= 0) close(block_fd_);
-  block_fd_ = -1;
+  block_.Close();
 }
 
 bool FollowParent(uint32_t parent) {

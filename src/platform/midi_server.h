@@ -6,13 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "platform/midi_block.h"
 #include "platform/midi_protocol.h"
 
 namespace pelka::platform::midi {
-
-// PELKA_MIDI_NAME, when set and not empty, replaces "pelka-midi" in the block's and the channel's
-// names, so a test's program does not meet the user's own.
-inline constexpr const char* kNameVariable = "PELKA_MIDI_NAME";
 
 class MidiServer {
  public:
@@ -37,8 +34,7 @@ class MidiServer {
   bool Accept();
   void Drop(size_t connection);
 
-  int block_fd_ = -1;
-  unsigned char* block_ = nullptr;
+  SharedBlock block_;
   int listener_ = -1;
   std::vector<int> connections_;
   int answering_ = -1;  // the connection of the last message

@@ -3,17 +3,12 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <spawn.h>
-#include <sys/mman.h>
 #include <sys/socket.h>
-#include <sys/stat.h>
-#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
-#include <cstddef>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <thread>
 #include <vector>
@@ -31,11 +26,9 @@ uint32_t TickCount() {
 
 // A connection to the abstract socket `name`; -1 when nothing listens there.
 int Connect(const std::string& name) {
-  sockaddr_un address{};
-  if (name.size() + 1 > sizeof address.sun_path) return -1;
-  address.sun_family = AF_UNIX;
-  std::memcpy(address.sun_path + 1, name.data(), name.size());
-  const auto length = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + name.size());
+  sockaddr_un address;
+  socklen_t length = 0;
+  if (!midi::AbstractAddress(name, address, length)) return -1;
   const int fd = socket(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0);
   if (fd < 0) return -1;
   if (connect(fd, reinterpret_cast<const sockaddr*>(&address), length) != 0) {
@@ -47,50 +40,28 @@ int Connect(const std::string& name) {
 
 }  // namespace
 
-std::string ProcessMidiLink::DefaultPrefix() {
-  const char* name = std::getenv("PELKA_MIDI_NAME");
-  return name != nullptr && *name != '\0' ? name : "pelka-midi";
-}
-
 ProcessMidiLink::~ProcessMidiLink() {
   child();
-  if (block_ != nullptr) munmap(block_, midi::kBlockBytes);
-  if (block_fd_ >= 0) close(block_fd_);
 }
 
 uint8_t* ProcessMidiLink::Block() {
-  if (block_ != nullptr) return block_;
-  const std::string name = midi::BlockName(getuid(), prefix_);
-  const int fd = shm_open(name.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-  if (fd < 0) return nullptr;
-  struct stat info {};
-  // A block another user made could be read or written by them: not ours to use.
-  if (fstat(fd, &info) != 0 || info.st_uid != getuid() ||
-      (info.st_size < static_cast<off_t>(midi::kBlockBytes) &&
-       ftruncate(fd, midi::kBlockBytes) != 0)) {
-    close(fd);
-    return nullptr;
+  if (block_.bytes() == nullptr) {
+    std::string error;
+    block_.Open(midi::BlockName(getuid(), prefix_), error);
   }
-  void* mapped = mmap(nullptr, midi::kBlockBytes, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
-  if (mapped == MAP_FAILED) {
-    close(fd);
-    return nullptr;
-  }
-  block_fd_ = fd;
-  block_ = static_cast<uint8_t*>(mapped);
-  return block_;
+  return block_.bytes();
 }
 
 uint32_t ProcessMidiLink::Word(size_t offset) {
   uint32_t value = 0;
   for (int i = 3; i >= 0; --i)
-    value = value << 8 | block_[offset + static_cast<size_t>(i)];
+    value = value << 8 | block_.bytes()[offset + static_cast<size_t>(i)];
   return value;
 }
 
 void ProcessMidiLink::SetWord(size_t offset, uint32_t value) {
   for (size_t i = 0; i < 4; ++i)
-    block_[offset + i] = static_cast<uint8_t>(value >> (8 * i));
+    block_.bytes()[offset + i] = static_cast<uint8_t>(value >> (8 * i));
 }
 
 std::optional<uint32_t> ProcessMidiLink::Ask(midi::Message message, int answer_ms) {
@@ -119,7 +90,7 @@ bool ProcessMidiLink::Alive(int tries) {
   if (gave_up_ || Block() == nullptr) return false;
   SetWord(midi::kLoopOffset, 0);
   SetWord(midi::kCommandClearedOffset, 0);
-  block_[midi::kCommandOffset] = 0;
+  block_.bytes()[midi::kCommandOffset] = 0;
   SetWord(midi::kAliveClearedOffset, 0);
   for (int i = 0; i < tries; ++i) {
     const uint32_t w = TickCount() & 0xFFFF;
@@ -159,9 +130,9 @@ void ProcessMidiLink::Send(const std::string& command, bool loop) {
   if (command.size() > midi::kMaxCommand || Block() == nullptr) return;
   SetWord(midi::kLoopOffset, 0);
   SetWord(midi::kCommandClearedOffset, 0);
-  block_[midi::kCommandOffset] = 0;
+  block_.bytes()[midi::kCommandOffset] = 0;
   SetWord(midi::kLoopOffset, loop ? 1 : 0);
-  std::memcpy(block_ + midi::kCommandOffset, command.c_str(), command.size() + 1);
+  std::memcpy(block_.bytes() + midi::kCommandOffset, command.c_str(), command.size() + 1);
   if (command == midi::kCommandExit) exit_sent_ = true;
   if (gave_up_) return;
   if (!Ask({midi::kMessageCommand, 0}, kCommandAnswerMs) && child() != 0) GiveUp();

@@ -11,6 +11,7 @@
 #include <string>
 #include <utility>
 
+#include "platform/midi_block.h"
 #include "platform/midi_link.h"
 #include "platform/midi_protocol.h"
 
@@ -23,9 +24,8 @@ class ProcessMidiLink : public MidiLink {
   static constexpr int kCommandAnswerMs = 1000;
   static constexpr int kRetryMs = 100;
 
-  // `prefix` names the block and the channel: "pelka-midi", unless the environment variable
-  // PELKA_MIDI_NAME, which the MIDI program reads too, gives another (tests run beside a player).
-  explicit ProcessMidiLink(std::string prefix = DefaultPrefix()) : prefix_(std::move(prefix)) {}
+  // `prefix` names the block and the channel (midi::NamePrefix).
+  explicit ProcessMidiLink(std::string prefix = midi::NamePrefix()) : prefix_(std::move(prefix)) {}
   ~ProcessMidiLink() override;
   ProcessMidiLink(const ProcessMidiLink&) = delete;
   ProcessMidiLink& operator=(const ProcessMidiLink&) = delete;
@@ -38,8 +38,6 @@ class ProcessMidiLink : public MidiLink {
   pid_t child();
   bool gave_up() const { return gave_up_; }
 
-  static std::string DefaultPrefix();
-
  private:
   // The mapped block, made when missing; null when it cannot be had.
   uint8_t* Block();
@@ -50,8 +48,7 @@ class ProcessMidiLink : public MidiLink {
   void GiveUp();
 
   std::string prefix_;
-  int block_fd_ = -1;
-  uint8_t* block_ = nullptr;
+  midi::SharedBlock block_;
   pid_t child_ = 0;
   bool gave_up_ = false;
   bool exit_sent_ = false;

@@ -13,6 +13,7 @@
 #include "resource/object_resource_natives.h"
 #include "resource/resource.h"
 #include "resource/resource_world.h"
+#include "sound/sound_natives.h"
 #include "vm/array_natives.h"
 #include "vm/machine.h"
 #include "vm/object_natives.h"
@@ -48,9 +49,14 @@ vm::NativeTable WithAfter(vm::NativeTable table, const std::string& after,
   return table;
 }
 
-vm::TRTTI& KernelClass(ResourceWorld& world, const std::string& name) {
+// The class at `name`, or none when the tree has no class there.
+vm::TRTTI* FindKernelClass(ResourceWorld& world, const std::string& name) {
   TResource* found = world.root() ? world.root()->Find(name) : nullptr;
-  vm::TRTTI* type = name.empty() || name[0] == '$' ? nullptr : MachineHost::ClassOf(found);
+  return name.empty() || name[0] == '$' ? nullptr : MachineHost::ClassOf(found);
+}
+
+vm::TRTTI& KernelClass(ResourceWorld& world, const std::string& name) {
+  vm::TRTTI* type = FindKernelClass(world, name);
   if (!type) throw platform::Error(name + MsgNotFoundSuffix());
   return *type;
 }
@@ -58,9 +64,8 @@ vm::TRTTI& KernelClass(ResourceWorld& world, const std::string& name) {
 // The sound classes are looked up before their natives are bound; a kernel without one of them
 // fails the boot with "?".
 void BindSoundNatives(ResourceWorld& world, const vm::NativeTable& sound) {
-  for (const char* name : {"SoundEffect", "BGM", "MediaPlayer"}) {
-    TResource* found = world.root() ? world.root()->Find(name) : nullptr;
-    if (!MachineHost::ClassOf(found)) throw platform::Error("?");
+  for (const char* name : {sound::kSoundEffectClass, sound::kBgmClass, sound::kMediaPlayerClass}) {
+    if (!FindKernelClass(world, name)) throw platform::Error("?");
   }
   BindNativeTable(world, sound);
 }

@@ -1,6 +1,8 @@
 #include "sound/sound_system.h"
 
-#include <cctype>
+#include <string_view>
+
+#include "platform/paths.h"
 
 namespace pelka::sound {
 namespace {
@@ -11,10 +13,7 @@ std::string LowerExtension(const std::string& file) {
   const size_t dot = file.rfind('.');
   const size_t separator = file.find_last_of("\\/");
   if (dot == std::string::npos || (separator != std::string::npos && dot < separator)) return {};
-  std::string extension = file.substr(dot);
-  for (char& c : extension)
-    c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return extension;
+  return platform::ToLowerAscii(std::string_view(file).substr(dot));
 }
 
 }  // namespace
@@ -55,12 +54,12 @@ void SoundSystem::PlayBgm(const std::string& file, std::optional<bool> loop) {
 
 void SoundSystem::StopBgm() {
   if (bgm_kind_ == BgmKind::kMusic) lumetra_.StopAllVoices();
-  if (bgm_kind_ == BgmKind::kMidi) SendMidiCommand("stop");
+  if (bgm_kind_ == BgmKind::kMidi) SendMidiCommand(platform::midi::kCommandStop);
   bgm_kind_ = BgmKind::kNone;
 }
 
 void SoundSystem::ShutdownSound() {
-  SendMidiCommand("exit");
+  SendMidiCommand(platform::midi::kCommandExit);
 }
 
 EffectHandle SoundSystem::LoadEffect(const std::string& file) {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/wav_recording.h"
 #include "player_run.h"
 #include "recorded_audio.h"
 
@@ -14,6 +15,7 @@ namespace pelka::app {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::ReadFile;
 using testing::RecordedSamples;
 using testing::RunPlayer;
 using testing::Sound;
@@ -46,22 +48,17 @@ std::string HalfSecondOfA() {
   return file;
 }
 
-// A tenth of a second of a square wave of 22 samples up and 22 down, 40 from silence.
-std::string TenthOfASecondBeep() {
-  std::string samples;
+// A tenth of a second of a square wave of 22 samples up and 22 down, 40 from silence, written
+// by the player's own WAV writer (8-bit mono at 44100 Hz).
+void WriteBeep(const fs::path& path) {
+  std::vector<uint8_t> samples;
   for (int i = 0; i < 4410; ++i)
-    samples.push_back(static_cast<char>((i / 22) % 2 ? 88 : 168));
-  std::string file = "RIFF";
-  PutU32(file, 36 + static_cast<uint32_t>(samples.size()));
-  file += "WAVEfmt ";
-  PutU32(file, 16);
-  PutU32(file, 1 | 1 << 16);  // PCM, mono
-  PutU32(file, 44100);
-  PutU32(file, 44100);
-  PutU32(file, 1 | 8 << 16);  // block alignment 1, 8 bits
-  file += "data";
-  PutU32(file, static_cast<uint32_t>(samples.size()));
-  return file + samples;
+    samples.push_back((i / 22) % 2 ? 88 : 168);
+  platform::WavRecording wav;
+  std::string error;
+  EXPECT_TRUE(wav.Open(path.string(), error)) << error;
+  wav.Append(samples.data(), samples.size());
+  EXPECT_TRUE(wav.Close());
 }
 
 constexpr int kFramesBetween = 60;
@@ -86,7 +83,7 @@ class SoundGameTest : public ::testing::Test {
                                     ");\nplaySound(\"se\\\\beep.wav\");\n");
     Write(game_ / "a440.lmt", HalfSecondOfA());
     fs::create_directories(game_ / "se");
-    Write(game_ / "se" / "beep.wav", TenthOfASecondBeep());
+    WriteBeep(game_ / "se" / "beep.wav");
   }
   void TearDown() override { fs::remove_all(game_); }
 
@@ -158,8 +155,7 @@ std::string RandomMusic() {
 TEST_F(SoundGameTest, DamagedMusicAndWaveFilesLeaveTheGameRunning) {
   Write(game_ / "random.lmt", RandomMusic());
   Write(game_ / "short.lmt", HalfSecondOfA().substr(0, 20));
-  const std::string beep = TenthOfASecondBeep();
-  Write(game_ / "se" / "cut.wav", beep.substr(0, 60));
+  Write(game_ / "se" / "cut.wav", ReadFile(game_ / "se" / "beep.wav").substr(0, 60));
   Write(game_ / "se" / "noise.wav", "RIFF" + std::string(200, '\x7f'));
   Write(game_ / "Tune.pelka",
         "extends classes.game.Char;\n"

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/midi_protocol.h"
 #include "platform/wav_recording.h"
 
 namespace pelka::platform {
@@ -32,7 +33,7 @@ void RecordedLauncher::OpenAddress(const std::string& address) {
 
 void LoggedMidiLink::Send(const std::string& command, bool loop) {
   if (console_ == nullptr || !started_) return;
-  if (command == "stop" || command == "exit") {
+  if (command == midi::kCommandStop || command == midi::kCommandExit) {
     console_->Write(kLogPrefix + command);
   } else {
     console_->Write(kLogPrefix + std::string("play ") + command + " loop " + (loop ? "1" : "0"));
