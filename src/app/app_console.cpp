@@ -40,9 +40,23 @@ void AppConsole::Write(const std::string& text, const std::vector<platform::Sour
   if (alert) ShowMessage(text);
 }
 
+namespace {
+
+// The text cut after at most `limit` bytes, never inside a double-byte character.
+std::string CutText(const std::string& text, size_t limit) {
+  if (text.size() <= limit) return text;
+  size_t end = 0;
+  while (end + platform::CharLength(text, end) <= limit)
+    end += platform::CharLength(text, end);
+  return text.substr(0, end) + "...";
+}
+
+}  // namespace
+
 void AppConsole::ShowMessage(const std::string& text) {
-  LogLine(kMessageBoxPrefix, text);
-  message_box_.Show(text, caption_);
+  const std::string shown = CutText(text, kMaxMessageBytes);
+  LogLine(kMessageBoxPrefix, shown);
+  message_box_.Show(shown, caption_);
 }
 
 }  // namespace pelka::app

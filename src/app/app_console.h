@@ -1,6 +1,7 @@
 #pragma once
 // The player's console. Nothing is shown on screen; with --log each line goes to a file or to
 // standard output as UTF-8, and every message box is logged too, prefixed so that it stands out.
+#include <cstddef>
 #include <cstdio>
 #include <functional>
 #include <string>
@@ -15,6 +16,9 @@ class AppConsole : public platform::Console {
  public:
   // The prefix of a logged message box.
   static constexpr const char* kMessageBoxPrefix = "[message box] ";
+  // A message box shows at most this many bytes of its text, then "...": the longest path still
+  // shows whole, but a message that quotes a script's value can otherwise be megabytes long.
+  static constexpr size_t kMaxMessageBytes = 4096;
 
   explicit AppConsole(platform::MessageBox& message_box) : message_box_(message_box) {}
   ~AppConsole() override;
@@ -33,7 +37,7 @@ class AppConsole : public platform::Console {
              bool alert) override;
   using platform::Console::Write;
 
-  // Shows a modal message box and logs it.
+  // Shows a modal message box and logs it, cut to kMaxMessageBytes.
   void ShowMessage(const std::string& text);
 
  private:
