@@ -17,8 +17,6 @@
 namespace pelka::resource {
 namespace {
 
-constexpr const char* kCMMLClass = "classes.lang.CMML";
-
 // The element a reference designates, with the custom resource that keeps it.
 struct ElementRef {
   TCustomResource* owner = nullptr;
@@ -57,12 +55,17 @@ void GetAttr(ResourceWorld&, vm::Machine& m, vm::TValueRec* result, const Elemen
 }
 
 void SetAttr(ResourceWorld&, vm::Machine& m, vm::TValueRec* result, const ElementRef& e) {
-  e.element->SetAttr(vm::ToText(m, vm::NativeArg(result, 2)),
-                     vm::ToText(m, vm::NativeArg(result, 3)));
+  const std::string name = vm::ToText(m, vm::NativeArg(result, 2));
+  const std::string value = vm::ToText(m, vm::NativeArg(result, 3));
+  e.owner->TakeText(name.size() + value.size());
+  e.owner->GiveText(e.element->SetAttr(name, value));
 }
 
 void SetTagName(ResourceWorld&, vm::Machine& m, vm::TValueRec* result, const ElementRef& e) {
-  e.element->SetTagName(vm::ToText(m, vm::NativeArg(result, 2)));
+  std::string name = vm::ToText(m, vm::NativeArg(result, 2));
+  e.owner->TakeText(name.size());
+  e.owner->GiveText(e.element->GetTagName().size());
+  e.element->SetTagName(std::move(name));
 }
 
 void AddSubItem(ResourceWorld& world, vm::Machine& m, vm::TValueRec* result, const ElementRef& e) {
@@ -73,9 +76,12 @@ void AddSubItem(ResourceWorld& world, vm::Machine& m, vm::TValueRec* result, con
     vm::SetInt(m, *result, 0);
     return;
   }
+  const int depth = e.owner->ElementDepth(*e.element) + 1;
+  e.owner->TakeElement(depth);
+  e.owner->TakeText(child->GetTagName().size());
   TSGML& added = *child;
   e.element->AddSubItem(std::move(child));
-  const vm::TValueRec cmml = MakeCMMLObject(*MachineOf(world), *e.owner, added);
+  const vm::TValueRec cmml = MakeCMMLObject(*MachineOf(world), *e.owner, added, depth);
   if (vm::CallerReleased(m)) return;
   vm::Assign(m, *result, cmml);
 }
@@ -91,7 +97,8 @@ void GetSubItems(ResourceWorld& world, vm::Machine& m, vm::TValueRec* result, co
   for (size_t i = 0; made && i < children; ++i) {
     const ElementRef now = FindElement(m, reference);
     if (!now.element || i >= now.element->SubItems().size()) break;
-    MakeCMMLObject(host, *now.owner, *now.element->SubItems()[i]);
+    MakeCMMLObject(host, *now.owner, *now.element->SubItems()[i],
+                   now.owner->ElementDepth(*now.element) + 1);
     if (host.EvalStatements("$_tmp_cmml_list.add($_tmp_cmml);") != 0) break;
   }
   if (vm::CallerReleased(m)) return;

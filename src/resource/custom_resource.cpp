@@ -2,13 +2,17 @@
 
 #include <algorithm>
 
+#include "platform/error.h"
 #include "platform/paths.h"
 #include "platform/profiler.h"
 #include "resource/live_handle.h"
 #include "resource/machine_host.h"
+#include "resource/messages.h"
 #include "resource/resource_world.h"
 #include "resource/script_refs.h"
 #include "resource/sgml.h"
+#include "resource/tag_reader.h"
+#include "vm/messages.h"
 #include "vm/rtti.h"
 #include "vm/value_ops.h"
 
@@ -33,9 +37,9 @@ MachineValue* ObjectValue(MachineHost& host, HostValue* value) {
 
 }  // namespace
 
-vm::TValueRec MakeCMMLObject(MachineHost& host, TCustomResource& owner, TSGML& element) {
+vm::TValueRec MakeCMMLObject(MachineHost& host, TCustomResource& owner, TSGML& element, int depth) {
   platform::ProfilerSpan span(owner.world().profiler(), platform::kSectionCustomMarkup);
-  SetTempGlobal(host, "$_tmp_cmml2", vm::HostRef(owner.ElementHandle(element)));
+  SetTempGlobal(host, "$_tmp_cmml2", vm::HostRef(owner.ElementHandle(element, depth)));
   host.EvalStatements("$_tmp_cmml=new CMML($_tmp_cmml2);");
   return TempGlobal(host, "$_tmp_cmml");
 }
@@ -60,7 +64,7 @@ TCustomResource::~TCustomResource() {
 
 void TCustomResource::ConstructWithElement(MachineHost& host, const TSGML& element) {
   element_ = CopyElement(element);
-  MakeCMMLObject(host, *this, *element_);
+  MakeCMMLObject(host, *this, *element_, 0);
   SetTempGlobal(host, "$_tmp_val2", vm::HostRef(Handle()));
   SetTempGlobal(host, "$_tmp_val1", vm::NullValue());
   {
@@ -161,15 +165,42 @@ uint32_t TCustomResource::Handle() {
   return handle_->handle();
 }
 
-uint32_t TCustomResource::ElementHandle(TSGML& element) {
+uint32_t TCustomResource::ElementHandle(TSGML& element, int depth) {
   MachineHost* host = MachineOf(world());
   if (!host) return 0;
-  std::unique_ptr<LiveHandle>& handle = element_handles_[&element];
-  if (!handle) {
-    handle = std::make_unique<LiveHandle>(host->machine(), vm::HostKind::kElement, "TSGML", *this,
-                                          &element);
+  HandedOut& handed = element_handles_[&element];
+  if (!handed.handle) {
+    handed.handle = std::make_unique<LiveHandle>(host->machine(), vm::HostKind::kElement, "TSGML",
+                                                 *this, &element);
+    handed.depth = depth;
   }
-  return handle->handle();
+  return handed.handle->handle();
+}
+
+int TCustomResource::ElementDepth(const TSGML& element) const {
+  const auto found = element_handles_.find(&element);
+  return found == element_handles_.end() ? 0 : found->second.depth;
+}
+
+void TCustomResource::TakeElement(int depth) {
+  // The kept element itself sits one level inside the page's markup.
+  if (depth + 1 >= TagReader::kMaxDepth) {
+    throw platform::Error(MsgNestedTooDeep(TagReader::kMaxDepth));
+  }
+  if (added_elements_ == kMaxAddedElements) throw platform::Error(vm::MsgOutOfMemory(kCMMLClass));
+  ++added_elements_;
+}
+
+void TCustomResource::TakeText(size_t added) {
+  if (added > kMaxAddedTextBytes - added_text_bytes_) {
+    throw platform::Error(vm::MsgOutOfMemory(kCMMLClass));
+  }
+  added_text_bytes_ += added;
+}
+
+// Attributes the page wrote were never taken, so no more is given back than was.
+void TCustomResource::GiveText(size_t freed) {
+  added_text_bytes_ -= std::min(freed, added_text_bytes_);
 }
 
 vm::TValueRec& TCustomResource::ObjectRecord() {

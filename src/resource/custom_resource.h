@@ -22,6 +22,9 @@ namespace pelka::resource {
 class LiveHandle;
 class MachineHost;
 
+// The kernel's class of the script objects that wrap a kept element.
+inline constexpr const char* kCMMLClass = "classes.lang.CMML";
+
 class TCustomResource : public TResource {
  public:
   // Makes the script object: a ranking with a "browserURL" through its constructor, given this
@@ -45,8 +48,22 @@ class TCustomResource : public TResource {
 
   // The host reference scripts hold to this resource; 0 without a machine.
   uint32_t Handle();
-  // The host reference to `element`, which must be the kept element or one inside it.
-  uint32_t ElementHandle(TSGML& element);
+  // The host reference to `element`, which must be the kept element or one `depth` levels inside
+  // it.
+  uint32_t ElementHandle(TSGML& element, int depth);
+  // How many levels inside the kept element an element handed out lies.
+  int ElementDepth(const TSGML& element) const;
+
+  // What scripts add to the kept element is bounded, so that a script adding in a loop meets a
+  // runtime error rather than taking all memory, and nesting stays within what the reader and
+  // the writer of markup take. Each Take raises its error instead of counting past the limit: one
+  // more element `depth` levels inside the kept one; `added` more bytes of attribute text. Bytes
+  // of a replaced attribute are given back once it is gone.
+  static constexpr size_t kMaxAddedElements = 250'000;
+  static constexpr size_t kMaxAddedTextBytes = size_t{64} << 20;
+  void TakeElement(int depth);
+  void TakeText(size_t added);
+  void GiveText(size_t freed);
   // The kept element, or none.
   TSGML* element() const { return element_.get(); }
 
@@ -60,11 +77,18 @@ class TCustomResource : public TResource {
   std::unique_ptr<TSGML> element_;
   // Declared after the element, so they go before it.
   std::unique_ptr<LiveHandle> handle_;
-  std::map<const TSGML*, std::unique_ptr<LiveHandle>> element_handles_;
+  struct HandedOut {
+    std::unique_ptr<LiveHandle> handle;
+    int depth = 0;
+  };
+  std::map<const TSGML*, HandedOut> element_handles_;
+  size_t added_elements_ = 0;
+  size_t added_text_bytes_ = 0;
 };
 
-// A new CMML object for `element`, kept by `owner`: "$_tmp_cmml2" := the element's host
-// reference, then "$_tmp_cmml=new CMML($_tmp_cmml2);". The value left in "$_tmp_cmml".
-vm::TValueRec MakeCMMLObject(MachineHost& host, TCustomResource& owner, TSGML& element);
+// A new CMML object for `element`, `depth` levels inside the element `owner` keeps:
+// "$_tmp_cmml2" := the element's host reference, then "$_tmp_cmml=new CMML($_tmp_cmml2);". The
+// value left in "$_tmp_cmml".
+vm::TValueRec MakeCMMLObject(MachineHost& host, TCustomResource& owner, TSGML& element, int depth);
 
 }  // namespace pelka::resource

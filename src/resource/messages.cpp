@@ -55,6 +55,20 @@ std::string MsgTooManyAttributes(size_t limit) {
          " attributes";
 }
 
+std::string MsgResourcesOverBudget(size_t limit) {
+  return "one load makes more than " + std::to_string(limit) + " resources";
+}
+
+std::string MsgTooManyElementsInText(size_t limit) {
+  return std::string(kMsgTagError) + ": a text holds more than " + std::to_string(limit) +
+         " elements";
+}
+
+std::string MsgNestedTooDeep(int limit) {
+  return std::string(kMsgTagError) + ": elements nested more than " + std::to_string(limit) +
+         " deep";
+}
+
 std::string MsgTooManyElements(size_t limit) {
   return std::string(kMsgTagError) + ": an element holds more than " + std::to_string(limit) +
          " elements";

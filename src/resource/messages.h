@@ -36,10 +36,16 @@ inline constexpr const char* kMsgInvalidTag = "invalid Tag : ";
 std::string MsgTooManyAttributes(size_t limit);
 // "Tag Error: an element holds more than N elements".
 std::string MsgTooManyElements(size_t limit);
+// "Tag Error: a text holds more than N elements".
+std::string MsgTooManyElementsInText(size_t limit);
+// "Tag Error: elements nested more than N deep".
+std::string MsgNestedTooDeep(int limit);
 
 // A load of linked files over its budget: path + " is one linked file more than the N that one
 // load may read", and path + " brings the linked files of one load past N MiB".
 std::string MsgLinkedFilesOverBudget(const std::string& path, size_t limit);
+// "one load makes more than N resources".
+std::string MsgResourcesOverBudget(size_t limit);
 std::string MsgLinkedBytesOverBudget(const std::string& path, size_t limit);
 
 }  // namespace pelka::resource

@@ -123,6 +123,9 @@ std::string WithCrLfLines(std::string_view content) {
 std::unique_ptr<TResource> CreateResource(ResourceWorld& world, const TSGML& element) {
   StartLoadIfOutermost(world);
   CreationDepth depth(world.creation_depth());
+  if (++world.link_budget().resources > kMaxResourcesPerLoad) {
+    throw platform::Error(MsgResourcesOverBudget(kMaxResourcesPerLoad));
+  }
   const std::string& tag = element.GetTagName();
   if (tag == "resourcelist" || tag == "classlist") return CreateList(world, element);
   if (tag == "class") return std::make_unique<TClassResource>(world, element);

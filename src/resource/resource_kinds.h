@@ -21,6 +21,8 @@ inline constexpr size_t kMaxResourceFileSize = 16 * 1024 * 1024;
 // everything made from one text or one linked file that nothing else is making, as a page is.
 inline constexpr size_t kMaxLinkedFilesPerLoad = 1000;
 inline constexpr size_t kMaxLinkedBytesPerLoad = 64 * 1024 * 1024;
+// Resources one load makes, its linked files' included.
+inline constexpr size_t kMaxResourcesPerLoad = 1'000'000;
 
 // The resource that `element` describes: a list, class, global value, parameter, generator,
 // character pattern, the content of a linked file, or a custom resource when a class

@@ -78,13 +78,14 @@ class ResourceWorld {
   void Forget(TResource* resource);
 
   // Bookkeeping of the loader: the files being read through links, innermost last, how deep
-  // resources are being made inside each other, and what the links of the load under way have
-  // read so far.
+  // resources are being made inside each other, and what the load under way has read through
+  // links and made so far.
   std::vector<std::string>& open_files() { return open_files_; }
   int& creation_depth() { return creation_depth_; }
   struct LinkBudget {
     size_t files = 0;
     size_t bytes = 0;
+    size_t resources = 0;
   };
   LinkBudget& link_budget() { return link_budget_; }
 

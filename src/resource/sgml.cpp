@@ -18,9 +18,11 @@ std::string TSGML::GetAttr(std::string_view name) const {
   return {};
 }
 
-void TSGML::SetAttr(std::string_view name, std::string_view value) {
+size_t TSGML::SetAttr(std::string_view name, std::string_view value) {
+  size_t replaced = 0;
   if (const std::optional<size_t> slot = LiveSlot(name)) {
     attrs_[*slot].live = false;
+    replaced = attrs_[*slot].name.size() + attrs_[*slot].value.size();
     ++dead_;
   }
   attrs_.push_back({std::string(name), std::string(value), true});
@@ -31,6 +33,7 @@ void TSGML::SetAttr(std::string_view name, std::string_view value) {
   } else if (attrs_.size() > kScannedAttrs) {
     Compact();
   }
+  return replaced;
 }
 
 std::optional<size_t> TSGML::LiveSlot(std::string_view name) const {

@@ -26,7 +26,8 @@ class TSGML {
   std::string GetAttr(std::string_view name) const;
   // Removes the attribute of exactly this name, wherever it stands, and appends name=value: setting
   // an existing attribute moves it to the end. Constant time on average, however many there are.
-  void SetAttr(std::string_view name, std::string_view value);
+  // The bytes (name and value) of the attribute replaced, 0 when there was none.
+  size_t SetAttr(std::string_view name, std::string_view value);
   int AttrCount() const { return static_cast<int>(attrs_.size() - dead_); }
   const std::string& AttrName(int i) const { return LiveAt(i).name; }
   const std::string& AttrValue(int i) const { return LiveAt(i).value; }

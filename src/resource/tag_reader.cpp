@@ -86,10 +86,11 @@ bool IsLeafTagName(std::string_view name) {
 
 std::unique_ptr<TSGML> TagReader::ParseElement(std::string_view text, size_t& position) {
   if (depth_ >= kMaxDepth) {
-    throw TagError(std::string(kMsgTagError) + ": elements nested more than " +
-                   std::to_string(kMaxDepth) + " deep");
+    throw TagError(MsgNestedTooDeep(kMaxDepth));
   }
   DepthGuard guard(depth_, profiler_);
+  if (elements_ == kMaxElements) throw TagError(MsgTooManyElementsInText(kMaxElements));
+  ++elements_;
   const std::optional<TagSpan> span = FindTag(text, position);
   if (!span) throw TagError(kMsgTagError);
   position = span->end;
@@ -125,6 +126,7 @@ void TagReader::ReadContent(TSGML& element, std::string_view text, size_t& posit
 }
 
 std::unique_ptr<TSGML> TagReader::ReadTagDocument(std::string_view text) {
+  if (depth_ == 0) elements_ = 0;
   size_t position = 0;
   return ParseElement(text, position);
 }

@@ -29,6 +29,8 @@ class TagReader {
   // saved pages stay in the tens; the limits bound what one element costs to keep and to search.
   static constexpr size_t kMaxAttributes = 100'000;
   static constexpr size_t kMaxChildren = 250'000;
+  // Elements in one text: with the size of a file bounded too, what one text can cost to keep.
+  static constexpr size_t kMaxElements = 1'000'000;
 
   // `console` receives the "invalid Tag : " message; `profiler`, when given, measures the outermost
   // read as its section 64.
@@ -46,6 +48,7 @@ class TagReader {
   platform::Console& console_;
   platform::Profiler* profiler_;
   int depth_ = 0;
+  size_t elements_ = 0;
 };
 
 // Leaf tag names never have content, whether or not their tag ends in "/>".

@@ -9,8 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "platform/error.h"
 #include "resource/machine_host.h"
 #include "resource/script_refs.h"
+#include "vm/messages.h"
 #include "world_fixture.h"
 
 namespace pelka::resource {
@@ -184,6 +186,41 @@ TEST_F(CustomResourceTest, CMMLNativesReadAndChangeTheElement) {
     deep += "<a>";
   EXPECT_EQ(Value("$c.add(\"" + deep + "\")"), "0");
   EXPECT_EQ(Value("$c.items().size()"), "2");
+}
+
+// What scripts add to a kept element: elements and text up to their limits, then the CMML
+// out-of-memory error; text given back by a replacement may be taken again.
+TEST_F(CustomResourceTest, WhatScriptsAddIsBounded) {
+  BootWith("<Ranking name=\"r\" browserURL=\"u\"/>");
+  TCustomResource& ranking = Custom("r");
+  const std::string out_of_memory = vm::MsgOutOfMemory("classes.lang.CMML");
+  for (size_t i = 0; i < TCustomResource::kMaxAddedElements; ++i)
+    ranking.TakeElement(1);
+  try {
+    ranking.TakeElement(1);
+    ADD_FAILURE() << "one element more was taken";
+  } catch (const platform::Error& error) {
+    EXPECT_EQ(error.message(), out_of_memory);
+  }
+
+  ranking.TakeText(TCustomResource::kMaxAddedTextBytes - 10);
+  ranking.TakeText(10);
+  EXPECT_THROW(ranking.TakeText(1), platform::Error);
+  ranking.GiveText(100);
+  ranking.TakeText(100);
+  EXPECT_THROW(ranking.TakeText(1), platform::Error);
+}
+
+// Elements added inside each other stop where markup stops nesting, and the element stays whole.
+TEST_F(CustomResourceTest, ScriptNestingStopsAtTheMarkupDepth) {
+  BootWith("<Ranking name=\"r\" browserURL=\"u\"/>");
+  Hold("r");
+  ASSERT_EQ(Eval("$c = $o.elem; $n = 0;"), 0);
+  EXPECT_NE(Eval("while (1) { $c = $c.add(\"e\"); $n = $n + 1; }"), 0);
+  EXPECT_EQ(Value("$n"), "254");
+  ASSERT_FALSE(Alerts().empty());
+  EXPECT_EQ(Alerts().back(), "Tag Error: elements nested more than 256 deep");
+  EXPECT_NE(Custom("r").element()->ToTagText("").find("<e/>"), std::string::npos);
 }
 
 TEST_F(CustomResourceTest, GetSubResHandsOutTheChildren) {

@@ -1,7 +1,9 @@
 // The links of one load read at most kMaxLinkedFilesPerLoad files and kMaxLinkedBytesPerLoad
-// bytes in all, a file linked twice counting twice; the next load starts afresh.
+// bytes in all, a file linked twice counting twice, and the load makes at most
+// kMaxResourcesPerLoad resources; the next load starts afresh.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <utility>
 #include <vector>
@@ -44,6 +46,18 @@ Files BigLeaf(int count) {
           {"big.res", "<param name=\"p\"/>" + std::string(1024 * 1024, ' ')}};
 }
 
+// The page links a file of `params` resources `count` times.
+Files ManyResources(int count, int params) {
+  std::string big = "<resourcelist name=\"big\">";
+  for (int left = params; left > 0; left -= 200'000) {
+    big += "<resourcelist name=\"part\">";
+    for (int i = 0; i < std::min(left, 200'000); ++i)
+      big += "<param/>";
+    big += "</resourcelist>";
+  }
+  return {{"l0.res", Links("page", "big.res", count)}, {"big.res", big + "</resourcelist>"}};
+}
+
 struct BudgetCase {
   const char* name;
   Files files;
@@ -73,6 +87,7 @@ TEST_P(LinkBudget, BoundsOneLoad) {
 constexpr const char* kTooManyFiles =
     " is one linked file more than the 1000 that one load may read";
 constexpr const char* kTooManyBytes = " brings the linked files of one load past 64 MiB";
+constexpr const char* kTooManyResources = "one load makes more than 1000000 resources";
 
 INSTANTIATE_TEST_SUITE_P(
     Table, LinkBudget,
@@ -81,7 +96,9 @@ INSTANTIATE_TEST_SUITE_P(
                       BudgetCase{"OneFileLinkedOnceTooOften", SameLeaf(1000), kTooManyFiles},
                       BudgetCase{"OneFileLinkedUpToTheBudget", SameLeaf(999), nullptr},
                       BudgetCase{"BigFilesPastTheBytes", BigLeaf(64), kTooManyBytes},
-                      BudgetCase{"BigFilesWithinTheBytes", BigLeaf(63), nullptr}),
+                      BudgetCase{"BigFilesWithinTheBytes", BigLeaf(63), nullptr},
+                      BudgetCase{"ResourcesPastTheBudget", ManyResources(2, 500'000),
+                                 kTooManyResources}),
     [](const auto& info) { return info.param.name; });
 
 TEST_F(WorldTest, EachLoadOfLinksHasABudgetOfItsOwn) {

@@ -2,6 +2,7 @@
 // TagReader::kMaxChildren elements, and refuses one more with a Tag Error that says which limit.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "recording_console.h"
@@ -32,6 +33,20 @@ std::string ElementOfChildren(size_t count) {
   for (size_t i = 0; i < count; ++i)
     text += "<b/>";
   return text + "</a>";
+}
+
+// `count` elements in all, in groups that each stay within the limit of children.
+std::string TextOfElements(size_t count) {
+  std::string text = "<r>";
+  for (size_t left = count - 1; left > 0;) {
+    const size_t group = std::min<size_t>(left, 200'000);
+    text += "<g>";
+    for (size_t i = 1; i < group; ++i)
+      text += "<b/>";
+    text += "</g>";
+    left -= group;
+  }
+  return text + "</r>";
 }
 
 // The children sit one level down: the limit holds for every element, not only the outermost.
@@ -72,7 +87,9 @@ INSTANTIATE_TEST_SUITE_P(
                                 "Tag Error: an element holds more than 250000 elements"},
                       LimitCase{"ChildrenOfANestedElement", NestedElementOfChildren,
                                 TagReader::kMaxChildren,
-                                "Tag Error: an element holds more than 250000 elements"}),
+                                "Tag Error: an element holds more than 250000 elements"},
+                      LimitCase{"ElementsOfAText", TextOfElements, TagReader::kMaxElements,
+                                "Tag Error: a text holds more than 1000000 elements"}),
     [](const auto& info) { return info.param.name; });
 
 TEST(ReaderLimit, ADuplicateAttributeReplacesTheEarlierAndMovesToTheEnd) {
