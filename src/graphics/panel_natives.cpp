@@ -3,6 +3,8 @@
 #include <utility>
 
 #include "graphics/colour_args.h"
+#include "platform/error.h"
+#include "vm/messages.h"
 #include "vm/native_call.h"
 #include "vm/value_ops.h"
 
@@ -10,6 +12,7 @@ namespace pelka::graphics {
 namespace {
 
 constexpr const char* kPanelClass = "Panel";
+constexpr const char* kPanelClassPath = "classes.scr.Panel";
 
 using vm::IntArg;
 using vm::NativeArg;
@@ -22,9 +25,19 @@ TPanelSurface* PanelArg(vm::Machine& m, const TValueRec* result) {
 
 }  // namespace
 
-TPanelSurface::TPanelSurface(int32_t width, int32_t height)
-    : surface_(std::make_shared<Surface>(width, height)) {
+void PanelPixels::Take(int64_t pixels) {
+  if (pixels > kMaxPixels - live_) throw platform::Error(vm::MsgOutOfMemory(kPanelClassPath));
+  live_ += pixels;
+}
+
+TPanelSurface::TPanelSurface(int32_t width, int32_t height, std::shared_ptr<PanelPixels> pixels)
+    : surface_(std::make_shared<Surface>(width, height)), pixels_(std::move(pixels)) {
+  pixels_->Take(int64_t{surface_->SurfaceWidth()} * surface_->SurfaceHeight());
   surface_->SetColorKey(0);
+}
+
+TPanelSurface::~TPanelSurface() {
+  pixels_->Give(int64_t{surface_->SurfaceWidth()} * surface_->SurfaceHeight());
 }
 
 // Immediate drawing makes the sprite that the display list would hold, at depth 0 without an
@@ -81,9 +94,10 @@ vm::NativeTable PanelNatives(SpriteStage& stage, const SpriteNativeState& font) 
         IntArg(result, 5), IntArg(result, 6), IntArg(result, 7), IntArg(result, 8),
         IntArg(result, 9), IntArg(result, 10), IntArg(result, 11)));
   };
-  vm::HostFunction init = [](vm::Machine& m, TValueRec* result, int32_t count, int32_t) {
+  vm::HostFunction init = [pixels = std::make_shared<PanelPixels>()](
+                              vm::Machine& m, TValueRec* result, int32_t count, int32_t) {
     if (count < 2) return;
-    auto panel = std::make_unique<TPanelSurface>(IntArg(result, 1), IntArg(result, 2));
+    auto panel = std::make_unique<TPanelSurface>(IntArg(result, 1), IntArg(result, 2), pixels);
     vm::SetHost(m, *result, m.hosts().Adopt(std::move(panel), vm::HostKind::kPanel));
   };
   vm::HostFunction release = [](vm::Machine& m, TValueRec* result, int32_t count, int32_t) {

@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "graphics/font_library.h"
+#include "platform/error.h"
+#include "vm/messages.h"
 #include "vm/native_caller.h"
 #include "vm/value_ops.h"
 
@@ -93,6 +95,26 @@ TEST_F(PanelNativesTest, BoundInTheBootsOrder) {
   EXPECT_EQ(names,
             (std::vector<std::string>{"_n_drawSprite", "_n_drawLine", "_n_getPixel", "_n_fillRect",
                                       "_n_drawText", "_n_draw", "_n_init", "_n_free"}));
+}
+
+// Panels together hold at most PanelPixels::kMaxPixels: one more is refused with the panels'
+// out-of-memory error, and a freed panel gives its pixels back.
+TEST_F(PanelNativesTest, AllPanelsTogetherHaveALimit) {
+  const int32_t side = 4096;
+  std::vector<TValueRec> panels;
+  for (int64_t held = 0; held + int64_t{side} * side <= PanelPixels::kMaxPixels;
+       held += int64_t{side} * side)
+    panels.push_back(NewPanel(side, side));
+  try {
+    Call("Panel._n_init", {IntValue(1), IntValue(1)});
+    ADD_FAILURE() << "one pixel more was taken";
+  } catch (const platform::Error& error) {
+    EXPECT_EQ(error.message(), vm::MsgOutOfMemory("classes.scr.Panel"));
+  }
+  Call("Panel._n_free", {panels.back()});
+  NewPanel(side, side);
+  // A refused size takes nothing.
+  EXPECT_THROW(Call("Panel._n_init", {IntValue(20000), IntValue(20000)}), platform::Error);
 }
 
 TEST_F(PanelNativesTest, NewPanelIsBlackAndKeyedByBlack) {
