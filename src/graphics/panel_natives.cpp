@@ -3,8 +3,6 @@
 #include <utility>
 
 #include "graphics/colour_args.h"
-#include "platform/error.h"
-#include "vm/messages.h"
 #include "vm/native_call.h"
 #include "vm/value_ops.h"
 
@@ -25,12 +23,7 @@ TPanelSurface* PanelArg(vm::Machine& m, const TValueRec* result) {
 
 }  // namespace
 
-void PanelPixels::Take(int64_t pixels) {
-  if (pixels > kMaxPixels - live_) throw platform::Error(vm::MsgOutOfMemory(kPanelClassPath));
-  live_ += pixels;
-}
-
-TPanelSurface::TPanelSurface(int32_t width, int32_t height, std::shared_ptr<PanelPixels> pixels)
+TPanelSurface::TPanelSurface(int32_t width, int32_t height, std::shared_ptr<vm::HostBudget> pixels)
     : surface_(std::make_shared<Surface>(width, height)), pixels_(std::move(pixels)) {
   pixels_->Take(int64_t{surface_->SurfaceWidth()} * surface_->SurfaceHeight());
   surface_->SetColorKey(0);
@@ -94,7 +87,8 @@ vm::NativeTable PanelNatives(SpriteStage& stage, const SpriteNativeState& font) 
         IntArg(result, 5), IntArg(result, 6), IntArg(result, 7), IntArg(result, 8),
         IntArg(result, 9), IntArg(result, 10), IntArg(result, 11)));
   };
-  vm::HostFunction init = [pixels = std::make_shared<PanelPixels>()](
+  vm::HostFunction init = [pixels =
+                               std::make_shared<vm::HostBudget>(kPanelClassPath, kMaxPanelPixels)](
                               vm::Machine& m, TValueRec* result, int32_t count, int32_t) {
     if (count < 2) return;
     auto panel = std::make_unique<TPanelSurface>(IntArg(result, 1), IntArg(result, 2), pixels);

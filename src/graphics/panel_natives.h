@@ -10,24 +10,14 @@
 #include "graphics/sprite_natives.h"
 #include "graphics/sprites.h"
 #include "graphics/surface.h"
+#include "vm/host_budget.h"
 #include "vm/host_table.h"
 #include "vm/native_table.h"
 
 namespace pelka::graphics {
 
-// The pixels of all live panels together. One panel may be as large as any picture, yet a game
-// making panels in a loop would otherwise take all memory: past the limit a new panel is refused
-// with the out-of-memory error of panels.
-class PanelPixels {
- public:
-  static constexpr int64_t kMaxPixels = int64_t{1} << 26;
-
-  void Take(int64_t pixels);
-  void Give(int64_t pixels) { live_ -= pixels; }
-
- private:
-  int64_t live_ = 0;
-};
+// Pixels of all live panels together.
+inline constexpr int64_t kMaxPanelPixels = int64_t{1} << 26;
 
 // A panel's picture, black being transparent when it is shown. Views of it that the display list
 // holds share it, so freeing the panel in the middle of a frame leaves them something to draw.
@@ -36,7 +26,7 @@ class TPanelSurface : public vm::HostObject {
   static constexpr vm::HostKind kHostKind = vm::HostKind::kPanel;
 
   // Counts its pixels in `pixels` for as long as it lives.
-  TPanelSurface(int32_t width, int32_t height, std::shared_ptr<PanelPixels> pixels);
+  TPanelSurface(int32_t width, int32_t height, std::shared_ptr<vm::HostBudget> pixels);
   ~TPanelSurface() override;
   TPanelSurface(const TPanelSurface&) = delete;
   TPanelSurface& operator=(const TPanelSurface&) = delete;
@@ -47,7 +37,7 @@ class TPanelSurface : public vm::HostObject {
 
  private:
   std::shared_ptr<Surface> surface_;
-  std::shared_ptr<PanelPixels> pixels_;
+  std::shared_ptr<vm::HostBudget> pixels_;
 };
 
 // A map sprite over a panel's picture that keeps the picture for as long as it exists.

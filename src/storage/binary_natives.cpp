@@ -27,11 +27,6 @@ void Free(vm::Machine& m, TValueRec* result, int32_t count, int32_t) {
   if (BufferArg<T>(m, result, count)) m.hosts().Remove(NativeArg(result, 1).payload);
 }
 
-void WriterInit(vm::Machine& m, TValueRec* result, int32_t, int32_t) {
-  auto buffer = std::make_unique<TBinaryOutputStream>();
-  vm::SetHost(m, *result, m.hosts().Adopt(std::move(buffer), TBinaryOutputStream::kHostKind));
-}
-
 void WriteInt(vm::Machine& m, TValueRec* result, int32_t count, int32_t) {
   if (count < 2) return;
   if (auto* buffer = BufferArg<TBinaryOutputStream>(m, result, count))
@@ -58,8 +53,14 @@ void ReadInt(vm::Machine& m, TValueRec* result, int32_t count, int32_t) {
 }  // namespace
 
 vm::NativeTable BinaryNatives() {
+  vm::HostFunction writer_init =
+      [budget = std::make_shared<vm::HostBudget>(kBinWriterClassPath, kMaxBinaryOutputBytes)](
+          vm::Machine& m, TValueRec* result, int32_t, int32_t) {
+        auto buffer = std::make_unique<TBinaryOutputStream>(budget);
+        vm::SetHost(m, *result, m.hosts().Adopt(std::move(buffer), TBinaryOutputStream::kHostKind));
+      };
   return {
-      {kWriterClass, "_n_init", WriterInit},
+      {kWriterClass, "_n_init", writer_init},
       {kWriterClass, "_n_writeInt", WriteInt},
       {kWriterClass, "_n_toB64", ToB64},
       {kWriterClass, "_n_free", Free<TBinaryOutputStream>},

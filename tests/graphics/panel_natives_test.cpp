@@ -97,12 +97,12 @@ TEST_F(PanelNativesTest, BoundInTheBootsOrder) {
                                       "_n_drawText", "_n_draw", "_n_init", "_n_free"}));
 }
 
-// Panels together hold at most PanelPixels::kMaxPixels: one more is refused with the panels'
+// Panels together hold at most kMaxPanelPixels: one more is refused with the panels'
 // out-of-memory error, and a freed panel gives its pixels back.
 TEST_F(PanelNativesTest, AllPanelsTogetherHaveALimit) {
   const int32_t side = 4096;
   std::vector<TValueRec> panels;
-  for (int64_t held = 0; held + int64_t{side} * side <= PanelPixels::kMaxPixels;
+  for (int64_t held = 0; held + int64_t{side} * side <= kMaxPanelPixels;
        held += int64_t{side} * side)
     panels.push_back(NewPanel(side, side));
   try {

@@ -5,16 +5,24 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
+
+#include "platform/error.h"
+#include "vm/messages.h"
 
 namespace pelka::storage {
 namespace {
 
 using namespace std::string_literals;
 
+std::shared_ptr<vm::HostBudget> NewBudget() {
+  return std::make_shared<vm::HostBudget>(kBinWriterClassPath, kMaxBinaryOutputBytes);
+}
+
 TEST(BinaryStreamsTest, CapacityStartsAt128AndGrowsToTwiceItselfPlusOne) {
-  TBinaryOutputStream stream;
+  TBinaryOutputStream stream(NewBudget());
   std::string expected;
   struct Step {
     size_t length;
@@ -32,11 +40,35 @@ TEST(BinaryStreamsTest, CapacityStartsAt128AndGrowsToTwiceItselfPlusOne) {
 }
 
 TEST(BinaryStreamsTest, IntegersAreWrittenLeastSignificantFirst) {
-  TBinaryOutputStream stream;
+  TBinaryOutputStream stream(NewBudget());
   stream.WriteInt(1);
   stream.WriteInt(-2);
   stream.WriteInt(0x7F008001);
   EXPECT_EQ(stream.bytes(), "\x01\x00\x00\x00\xFE\xFF\xFF\xFF\x01\x80\x00\x7F"s);
+}
+
+// Buffers count their capacity in a shared budget: past it a write raises the writer's
+// out-of-memory error and leaves the buffer whole; a buffer gone gives its capacity back.
+TEST(BinaryStreamsTest, BuffersTogetherStayWithinTheirBudget) {
+  auto budget = std::make_shared<vm::HostBudget>(kBinWriterClassPath, 1000);
+  {
+    TBinaryOutputStream first(budget);
+    TBinaryOutputStream second(budget);
+    EXPECT_EQ(budget->held(), 256);
+    int32_t written = 0;
+    try {
+      for (;; ++written)
+        first.WriteInt(written);
+    } catch (const platform::Error& error) {
+      EXPECT_EQ(error.message(), vm::MsgOutOfMemory(kBinWriterClassPath));
+    }
+    // Growing from 515 to 1031 bytes would pass 1000 with the second buffer's 128.
+    EXPECT_EQ(first.capacity(), 515u);
+    EXPECT_EQ(written, 128);
+    EXPECT_EQ(first.bytes().size(), 512u);
+    EXPECT_EQ(budget->held(), 515 + 128);
+  }
+  EXPECT_EQ(budget->held(), 0);
 }
 
 TEST(BinaryStreamsTest, BytesPastTheEndReadAsZero) {

@@ -120,7 +120,9 @@ TEST_F(MemoryCardNativesTest, LoadWritesThePathAndHoldsTheBytes) {
 
 TEST_F(MemoryCardNativesTest, UnloadTakesOnlyCardHandles) {
   const uint32_t writer =
-      machine.hosts().Adopt(std::make_unique<TBinaryOutputStream>(), vm::HostKind::kBinaryOutput);
+      machine.hosts().Adopt(std::make_unique<TBinaryOutputStream>(std::make_shared<vm::HostBudget>(
+                                kBinWriterClassPath, kMaxBinaryOutputBytes)),
+                            vm::HostKind::kBinaryOutput);
   const TValueRec card_handle = Call("MemoryCard._n_load", {kCardResource});
   const size_t live = machine.hosts().live();
   for (const TValueRec& value :
@@ -179,7 +181,9 @@ TEST_F(MemoryCardNativesTest, ADamagedCardIsAnErrorAndStaysAsItWas) {
 TEST_F(MemoryCardNativesTest, WithoutAResourceOrEnoughArgumentsNothingHappens) {
   const std::string before = CardOnDisk();
   const uint32_t writer =
-      machine.hosts().Adopt(std::make_unique<TBinaryOutputStream>(), vm::HostKind::kBinaryOutput);
+      machine.hosts().Adopt(std::make_unique<TBinaryOutputStream>(std::make_shared<vm::HostBudget>(
+                                kBinWriterClassPath, kMaxBinaryOutputBytes)),
+                            vm::HostKind::kBinaryOutput);
   const std::vector<std::pair<const char*, std::vector<TValueRec>>> calls = {
       {"MemoryCard._n_load", {}},
       {"MemoryCard._n_get", {kCardResource}},
