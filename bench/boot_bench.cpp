@@ -4,6 +4,10 @@
 // binding are also timed alone, inside this process. Beside them, the start-up of Lua 5.4 and
 // Python 3 doing nothing, measured in the same run.
 //
+// Then the same with and without compiled class files: the kernel's start and a large generated
+// game (three pages of 100 classes) run cold, the class-file folder emptied first, and warm,
+// loading what the cold run wrote.
+//
 //   bench_boot [--runs N] [GAME_DIR]     (default: examples/hello)
 #include <sys/wait.h>
 
@@ -11,9 +15,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "big_game.h"
 #include "peer_timing.h"
 #include "platform/console.h"
 #include "platform/file_system.h"
@@ -44,10 +50,10 @@ bool IsLoaderLine(const std::string& line) {
   return false;
 }
 
-BootTimes TimeBoot(const std::string& player, const std::string& game) {
+BootTimes TimeBoot(const std::string& player, const std::string& game, int frames = 1) {
   BootTimes times;
-  const std::string command =
-      "'" + player + "' --headless --frames 1 --log - '" + game + "' 2>/dev/null";
+  const std::string command = "'" + player + "' --headless --frames " + std::to_string(frames) +
+                              " --log - '" + game + "' 2>/dev/null";
   const Clock::time_point start = Clock::now();
   FILE* pipe = popen(command.c_str(), "r");
   if (!pipe) return times;
@@ -106,6 +112,61 @@ KernelTimes TimeKernel(const std::string& system_folder) {
   times.bind = Seconds(start);
   world.SetRoot(nullptr);
   return times;
+}
+
+struct CacheTimes {
+  std::vector<double> ready;
+  std::vector<double> game;
+};
+
+// Runs `game` for `frames` frames, cold (the class files removed first) or warm; false when the
+// run failed.
+bool TimeCached(const std::string& player, const std::string& game, int frames, bool cold,
+                CacheTimes& times) {
+  if (cold) std::filesystem::remove_all(std::string(PELKA_BINARY_DIR) + "/Temp");
+  const BootTimes run = TimeBoot(player, game, frames);
+  if (run.ready < 0 || run.first_frame < 0 || run.whole < 0) return false;
+  times.ready.push_back(run.ready);
+  times.game.push_back(run.first_frame);
+  return true;
+}
+
+uintmax_t FolderBytes(const std::string& folder) {
+  uintmax_t bytes = 0;
+  std::error_code error;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(folder, error)) {
+    if (entry.is_regular_file()) bytes += entry.file_size();
+  }
+  return bytes;
+}
+
+// Cold and warm starts of the large game; 1 when a run failed.
+int ReportClassFiles(const std::string& player, int runs) {
+  const std::string game =
+      (std::filesystem::temp_directory_path() / "pelka-bench-big-game").string();
+  pelka::bench::MakeBigGame(game);
+  CacheTimes cold;
+  CacheTimes warm;
+  for (int run = 0; run < runs; ++run) {
+    if (!TimeCached(player, game, 12, true, cold) || !TimeCached(player, game, 12, false, warm)) {
+      std::fprintf(stderr, "the player did not run the generated game %s\n", game.c_str());
+      return 1;
+    }
+  }
+  const double ms = 1000;
+  const double cold_game = Median(cold.game);
+  const double warm_game = Median(warm.game);
+  std::printf("compiled class files, medians of %d cold and warm runs (ms):\n", runs);
+  std::printf("  kernel to \"Ready\"                 cold %8.2f   warm %8.2f   warm/cold %.2f\n",
+              Median(cold.ready) * ms, Median(warm.ready) * ms,
+              Median(warm.ready) / Median(cold.ready));
+  std::printf("  %d classes in %d pages to \"done\"  cold %8.2f   warm %8.2f   warm/cold %.2f\n",
+              pelka::bench::kBigGamePages * pelka::bench::kBigGameClassesPerPage,
+              pelka::bench::kBigGamePages, cold_game * ms, warm_game * ms, warm_game / cold_game);
+  std::printf("  class files on disk after a warm run: %.1f KiB\n",
+              static_cast<double>(FolderBytes(std::string(PELKA_BINARY_DIR) + "/Temp")) / 1024);
+  std::filesystem::remove_all(game);
+  return 0;
 }
 
 double StartupSeconds(const pelka::bench::Peer& peer) {
@@ -171,5 +232,5 @@ int main(int argc, char** argv) {
     std::printf("  %-6s start-up doing nothing                %7.2f   first frame / it: %.2f\n",
                 peers[p].name.c_str(), startup * ms, Median(first_frame) / startup);
   }
-  return 0;
+  return ReportClassFiles(player, std::max(1, runs / 3));
 }

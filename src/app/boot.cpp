@@ -6,6 +6,7 @@
 #include "app/player.h"
 #include "graphics/panel_natives.h"
 #include "graphics/sprite_natives.h"
+#include "resource/class_file_cache.h"
 #include "resource/file_fingerprint.h"
 #include "resource/generator_natives.h"
 #include "resource/kernel_natives.h"
@@ -103,6 +104,10 @@ void Player::BootKernel() {
   console_.Write("Loading Enviroment Values");
   world_.set_base_folder(boot_.program_dir);
   world_.set_patterns(&patterns_);
+  if (const std::string folder = resource::ClassFileCache::FolderFor(boot_.program_dir);
+      !folder.empty()) {
+    world_.KeepClassFilesIn(folder);
+  }
   console_.Write("Loading Kernel Resources..");
   kernel_ = resource::LoadKernelResources(world_, boot_.program_dir);
   console_.Write("Compiling Kernel Resources..");

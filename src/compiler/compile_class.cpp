@@ -1,5 +1,6 @@
 #include "compiler/compile_class.h"
 
+#include "compiler/class_file.h"
 #include "compiler/context.h"
 #include "compiler/front_end.h"
 #include "compiler/generate.h"
@@ -12,12 +13,15 @@
 namespace pelka::compiler {
 namespace {
 
-// Loads the class file when there is a valid one.
-bool TryClassFile(vm::TRTTI& type, CompileEnvironment& environment) {
+// Loads the class file when there is a valid one. A file that fails part way may have filled in
+// part of the class: it is emptied again, so that the source compiles into a clean class.
+bool TryClassFile(vm::TRTTI& type, uint32_t stamp, CompileEnvironment& environment) {
   try {
-    return environment.LoadClassFile(type);
+    return environment.LoadClassFile(type, stamp);
   } catch (const std::exception&) {
     environment.Console().Write(kMsgBadClassFile);
+    type.Reset();
+    type.set_superclass(nullptr);
     return false;
   }
 }
@@ -41,9 +45,10 @@ bool CompileClass(vm::TRTTI& type, const std::string& source, bool report,
                   CompileEnvironment& environment) {
   platform::Console& console = environment.Console();
   const std::string& file = type.src();
+  const uint32_t stamp = SourceStamp(source);
   if (!file.empty()) {
     console.Write(kMsgCompiling + environment.DisplayPath(file));
-    if (TryClassFile(type, environment)) return false;
+    if (TryClassFile(type, stamp, environment)) return false;
   }
 
   ParsedClass parsed = Parse(source, environment);
@@ -67,7 +72,7 @@ bool CompileClass(vm::TRTTI& type, const std::string& source, bool report,
     if (report) console.ReportSourceError(error.what(), file, context.StatementPos, true);
     return true;
   }
-  if (!file.empty() && type.compiled()) environment.SaveClassFile(type);
+  if (!file.empty() && type.compiled()) environment.SaveClassFile(type, stamp);
   return false;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 // Compiling one class source into the class: its functions, members and code blocks.
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -37,10 +38,10 @@ class CompileEnvironment {
   // Where lexing and parsing are measured; none by default.
   virtual platform::Profiler* Profiler() { return nullptr; }
 
-  // The class's compiled class file: true when it was loaded and the class is compiled. An
-  // invalid file raises an error, after which the source is compiled.
-  virtual bool LoadClassFile(vm::TRTTI& type) { return false; }
-  virtual void SaveClassFile(vm::TRTTI& type) {}
+  // The class's compiled class file, for a source of this stamp: true when it was loaded and the
+  // class is compiled. An invalid file raises an error, after which the source is compiled.
+  virtual bool LoadClassFile(vm::TRTTI& type, uint32_t stamp) { return false; }
+  virtual void SaveClassFile(vm::TRTTI& type, uint32_t stamp) {}
 
  private:
   std::unique_ptr<grammar::TYup> grammar_;

@@ -111,4 +111,32 @@ std::string MsgSyntaxError(const std::string& file) {
   return head + file;
 }
 
+std::string MsgParentMissing(const std::string& path) {
+  return Cp("親クラス") + path + Cp("はありません。");
+}
+
+std::string MsgClassFileDamaged(const std::string& class_name) {
+  return Cp("クラスファイル") + class_name + Cp("は壊れています。");
+}
+
+std::string MsgValueNotFound(const std::string& name) {
+  return Cp("値") + name + Cp("が見つかりません");
+}
+
+std::string MsgMethodNotFound(const std::string& name) {
+  return Cp("メソッド") + name + Cp("が見つかりません");
+}
+
+std::string MsgSuperMethodNotFound(const std::string& name) {
+  return Cp("メソッドsuper.") + name + Cp("が見つかりません");
+}
+
+std::string MsgNativeMethodNotFound(const std::string& name) {
+  return Cp("nativeメソッド") + name + Cp("が見つかりません");
+}
+
+std::string MsgClassNotFound(const std::string& name) {
+  return Cp("クラス") + name + Cp("が見つかりません");
+}
+
 }  // namespace pelka::compiler

@@ -45,6 +45,17 @@ std::string MsgNotAnInteger(const std::string& text);
 // A number constant with "." outside the single-precision range.
 std::string MsgNotAReal(const std::string& text);
 
+// Class files: "親クラス" + path + "はありません。", "クラスファイル" + class + "は壊れています。",
+// and the names that fail to link: "値", "メソッド", "メソッドsuper.", "nativeメソッド", "クラス"
+// + the name + "が見つかりません".
+std::string MsgParentMissing(const std::string& path);
+std::string MsgClassFileDamaged(const std::string& class_name);
+std::string MsgValueNotFound(const std::string& name);
+std::string MsgMethodNotFound(const std::string& name);
+std::string MsgSuperMethodNotFound(const std::string& name);
+std::string MsgNativeMethodNotFound(const std::string& name);
+std::string MsgClassNotFound(const std::string& name);
+
 // "文法エラー:" + the source file name.
 std::string MsgSyntaxError(const std::string& file);
 // The G_Err node's message; never shown for a tree the parser built.

@@ -297,6 +297,31 @@ void FileSystem::WriteFile(const std::string& path, std::string_view data) const
   WriteWithFlags(WritablePathFor(path, "Cannot write file"), path, data, O_TRUNC);
 }
 
+bool FileSystem::IsWritableFolder(const std::string& path) const {
+  const std::string real = RealPath(path);
+  struct stat info;
+  return !real.empty() && ::stat(real.c_str(), &info) == 0 && S_ISDIR(info.st_mode) &&
+         ::access(real.c_str(), W_OK | X_OK) == 0;
+}
+
+void FileSystem::ReplaceFile(const std::string& path, std::string_view data) const {
+  const std::string real = WritablePathFor(path, "Cannot write file");
+  static int written = 0;
+  const std::string temporary =
+      real + ".tmp" + std::to_string(::getpid()) + "-" + std::to_string(++written);
+  try {
+    WriteWithFlags(temporary, path, data, O_TRUNC | O_EXCL);
+  } catch (const FileError&) {
+    ::unlink(temporary.c_str());
+    throw;
+  }
+  if (::rename(temporary.c_str(), real.c_str()) != 0) {
+    const int error = errno;
+    ::unlink(temporary.c_str());
+    Fail("Cannot write file", path, error);
+  }
+}
+
 void FileSystem::AppendFile(const std::string& path, std::string_view data) const {
   WriteWithFlags(WritablePathFor(path, "Cannot write file"), path, data, O_APPEND);
 }

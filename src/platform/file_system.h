@@ -62,6 +62,8 @@ class FileSystem {
   std::string RealPath(const std::string& path) const;
 
   bool Exists(const std::string& path) const;  // a file or a folder
+  // An existing folder in which this process may create files.
+  bool IsWritableFolder(const std::string& path) const;
   bool IsFolder(const std::string& path) const;
   bool IsFile(const std::string& path) const;
 
@@ -70,6 +72,10 @@ class FileSystem {
   std::string ReadFile(const std::string& path, size_t limit = kDefaultReadLimit) const;
   // Creates or replaces the file; its folder must exist.
   void WriteFile(const std::string& path, std::string_view data) const;
+  // Creates or replaces the file whole: the data goes to a temporary name beside it that no other
+  // process uses, then takes the file's name in one step. A reader never sees part of it, and a
+  // writer killed on the way leaves the old file or none. Its folder must exist.
+  void ReplaceFile(const std::string& path, std::string_view data) const;
   // Adds to the end of the file, creating it when missing; its folder must exist.
   void AppendFile(const std::string& path, std::string_view data) const;
   // Copies a file over `to`, creating or replacing it.

@@ -1,7 +1,11 @@
 #include "resource/machine_host.h"
 
+#include <optional>
+
+#include "compiler/class_file.h"
 #include "platform/paths.h"
 #include "platform/profiler.h"
+#include "resource/class_file_cache.h"
 #include "resource/class_resource.h"
 #include "resource/cpattern.h"
 #include "resource/global_value.h"
@@ -117,10 +121,41 @@ class MachineHost::Environment : public compiler::CompileEnvironment {
   }
   platform::Profiler* Profiler() override { return world_.profiler(); }
 
+  bool LoadClassFile(vm::TRTTI& type, uint32_t stamp) override {
+    ClassFileCache* cache = world_.class_files();
+    if (!cache) return false;
+    const std::optional<std::string> bytes = cache->Read(type.src());
+    return bytes && compiler::ReadClassFile(*bytes, type, stamp, lookup_);
+  }
+  void SaveClassFile(vm::TRTTI& type, uint32_t stamp) override {
+    ClassFileCache* cache = world_.class_files();
+    if (!cache) return;
+    cache->Write(type.src(),
+                 compiler::WriteClassFile(type, stamp, ResourcePathOf(type.superclass())));
+  }
+
   // The class resource being compiled, for its path.
   TResource* compiling_ = nullptr;
 
  private:
+  // The resource path of the class resource that holds `type`; "" for none.
+  std::string ResourcePathOf(const vm::TRTTI* type) const {
+    if (!type || !world_.root()) return "";
+    class Search : public TResourceIterator {
+     public:
+      explicit Search(const vm::TRTTI* wanted) : wanted_(wanted) {}
+      void Visit(TResource& resource) override {
+        if (path.empty() && ClassOf(&resource) == wanted_) path = resource.FullName();
+      }
+      std::string path;
+
+     private:
+      const vm::TRTTI* wanted_;
+    } search(type);
+    world_.root()->Accept(search);
+    return search.path;
+  }
+
   ResourceWorld& world_;
   compiler::ResourceLookup& lookup_;
 };

@@ -1,5 +1,7 @@
 #include "resource/resource_world.h"
 
+#include "resource/class_file_cache.h"
+
 #include "resource/resource_list.h"
 
 namespace pelka::resource {
@@ -14,6 +16,10 @@ ResourceWorld::ResourceWorld(platform::Console& console, platform::FileSystem* f
 
 ResourceWorld::~ResourceWorld() {
   root_.reset();
+}
+
+void ResourceWorld::KeepClassFilesIn(std::string folder) {
+  class_files_ = std::make_unique<ClassFileCache>(console_, std::move(folder));
 }
 
 void ResourceWorld::SetRoot(std::unique_ptr<TResource> root) {

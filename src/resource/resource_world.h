@@ -22,6 +22,7 @@ namespace pelka::resource {
 
 class TResourceList;
 class PatternBook;
+class ClassFileCache;
 
 // Makes a custom resource from its element and the class "classes.customres." + tag, in place of
 // the TCustomResource that is made when no maker is set.
@@ -60,6 +61,11 @@ class ResourceWorld {
   ScriptHost* host() const { return host_; }
   platform::Profiler* profiler() const { return profiler_; }
   TagReader& reader() { return reader_; }
+
+  // Where compiled classes are kept between runs; none until KeepClassFilesIn: every class
+  // compiles from source.
+  ClassFileCache* class_files() const { return class_files_.get(); }
+  void KeepClassFilesIn(std::string folder);
 
   // The character patterns that cpattern resources fill; none in a world without a screen.
   PatternBook* patterns() const { return patterns_; }
@@ -104,6 +110,7 @@ class ResourceWorld {
   LinkBudget link_budget_;
   TResourceList* user_globals_ = nullptr;
   PatternBook* patterns_ = nullptr;
+  std::unique_ptr<ClassFileCache> class_files_;
   std::unique_ptr<TResource> root_;
 };
 

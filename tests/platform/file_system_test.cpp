@@ -146,6 +146,29 @@ TEST_F(FileSystemTest, FilesAreCreatedInExistingFoldersWhateverTheLetterCase) {
   EXPECT_FALSE(OnDisk("KERNEL"));
 }
 
+// A replaced file is whole or absent, never in part, and no temporary file stays behind; it is
+// refused where writing is refused.
+TEST_F(FileSystemTest, ReplaceFileLeavesOnlyTheWholeFile) {
+  fs_.ReplaceFile(In("Usr\\cache.bin"), std::string(100000, 'a'));
+  EXPECT_EQ(Content("Usr/cache.bin"), std::string(100000, 'a'));
+  fs_.ReplaceFile(In("usr\\CACHE.BIN"), "short");
+  EXPECT_EQ(Content("Usr/cache.bin"), "short");
+  EXPECT_THROW(fs_.ReplaceFile(In("Usr\\none\\x.bin"), "x"), FileError);
+  fs_.Confine({inside_}, {In("Usr")});
+  EXPECT_THROW(fs_.ReplaceFile(In("Kernel\\x.bin"), "x"), FileError);
+  EXPECT_FALSE(OnDisk("Kernel/x.bin"));
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(root_ + "/Usr"))
+    names.push_back(entry.path().filename());
+  EXPECT_EQ(names, std::vector<std::string>{"cache.bin"});
+}
+
+TEST_F(FileSystemTest, WritableFolders) {
+  EXPECT_TRUE(fs_.IsWritableFolder(In("usr")));
+  EXPECT_FALSE(fs_.IsWritableFolder(In("Kernel\\resource.pelkares")));
+  EXPECT_FALSE(fs_.IsWritableFolder(In("missing")));
+}
+
 TEST_F(FileSystemTest, MissingFilesAndPathsThatNameNothing) {
   const std::string nothing[] = {
       In("nothing.txt"),
