@@ -13,6 +13,7 @@
 
 #include "codegen_fixture.h"
 #include "vm/function.h"
+#include "vm/process.h"
 
 namespace pelka::compiler {
 namespace {
@@ -125,11 +126,18 @@ TEST_F(ClassFileTest, AClassReadBackIsTheClassCompiledFromSource) {
   BuildBoth();
   EXPECT_EQ(files.writes, 2);
   const std::vector<std::string> compiled = Contents(child);
+  const vm::TCompiledInfo compiled_main = *child.class_code();
   const size_t parses = files.sections.size();
 
   Forget(child);
   ASSERT_FALSE(Build(child, kChild)) << Alerts();
   EXPECT_EQ(files.reads, 1);
+  // Runtime errors name the same file and offset at every instruction.
+  for (uint32_t address = 0; address <= compiled_main.CodeSize(); address += 4) {
+    EXPECT_EQ(vm::SourcePositionAt(*child.class_code(), address),
+              vm::SourcePositionAt(compiled_main, address));
+  }
+  EXPECT_NE(vm::SourcePositionAt(*child.class_code(), compiled_main.CodeSize()), "none");
   EXPECT_EQ(files.sections.size(), parses) << "the source was parsed again";
   EXPECT_EQ(files.writes, 2) << "a loaded class is not written again";
   EXPECT_TRUE(child.compiled());
