@@ -45,6 +45,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   app::Options options;
   options.headless = true;
   options.frames = 5;
+  // The source tree is no place for class files, and each input is a game of its own.
+  options.keep_class_files = false;
   // The system folder is the source tree: its kernel/ is found as Kernel/, letter case aside.
   app::Player player(backend, console, options,
                      platform::FileSystem::ToInsidePath(PELKA_SOURCE_DIR),

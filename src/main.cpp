@@ -14,6 +14,7 @@
 #include "platform/png_writer.h"
 #include "platform/program_path.h"
 #include "platform/sdl/sdl_backend.h"
+#include "platform/text_file.h"
 #include "platform/wav_recording.h"
 
 namespace {
@@ -109,6 +110,8 @@ int main(int argc, char** argv) {
                      usr_dir);
   if (!options.record_audio_file.empty()) backend->audio().Record(&recording);
   int status = player.Run();
+  // The measurement ends with the run, before the files below take their time.
+  const std::string profile = options.profile_file.empty() ? std::string() : player.ProfileReport();
   if (!options.record_audio_file.empty()) {
     backend->audio().Record(nullptr);
     if (!recording.Close()) return Fail(app::kExitBootFailed, "--record-audio: a write failed");
@@ -118,6 +121,11 @@ int main(int argc, char** argv) {
     if (!platform::WritePng(options.screenshot_file, player.LastFrame(), error)) {
       return Fail(app::kExitBootFailed, "screenshot: " + error);
     }
+  }
+  if (!options.profile_file.empty()) {
+    std::string error;
+    if (!platform::WriteTextFile(options.profile_file, profile, error))
+      return Fail(app::kExitBootFailed, "profile: " + error);
   }
   return status;
 }

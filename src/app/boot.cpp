@@ -105,7 +105,7 @@ void Player::BootKernel() {
   world_.set_base_folder(boot_.program_dir);
   world_.set_patterns(&patterns_);
   if (const std::string folder = resource::ClassFileCache::FolderFor(boot_.program_dir);
-      !folder.empty()) {
+      options_.keep_class_files && !folder.empty()) {
     world_.KeepClassFilesIn(folder);
   }
   console_.Write("Loading Kernel Resources..");

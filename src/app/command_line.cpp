@@ -90,6 +90,8 @@ ParseResult ParseCommandLine(int argc, const char* const* argv) {
       if (!value(o.input_file)) return fail("--input needs a file name");
     } else if (name == "--record-audio") {
       if (!value(o.record_audio_file)) return fail("--record-audio needs a file name");
+    } else if (name == "--profile") {
+      if (!value(o.profile_file)) return fail("--profile needs a file name");
     } else {
       return fail("unknown option " + std::string(arg));
     }
@@ -112,11 +114,14 @@ std::string UsageText() {
          "  --input FILE          scripted input for a headless run\n"
          "  --record-audio FILE   write what the sound device plays as a WAV file (8-bit mono, "
          "44100 Hz)\n"
+         "  --profile FILE        at the end, write the section profiler's results as a UTF-8 "
+         "text table\n"
          "  --mute                start with the sound switched off\n"
          "  --scale N             enlarge the window by a whole factor (1 to 16)\n"
          "  --fullscreen          fill the screen, keeping the game area's proportions\n"
          "  --help, --version\n"
-         "exit status: 0 normal end, 1 the system failed to start, 2 bad command line\n";
+         "exit status: 0 normal end, 1 failed to start or to write an output file, 2 bad command "
+         "line\n";
 }
 
 std::string VersionText() {

@@ -14,9 +14,13 @@ struct Options {
   std::string screenshot_file;
   std::string input_file;
   std::string record_audio_file;
+  std::string profile_file;  // at the end, the section profiler's results go here
   int scale = 1;
   bool fullscreen = false;
   bool mute = false;  // start with the sound switched off
+  // Compiled classes kept between runs; off, every class compiles from source and nothing is
+  // written to the system folder (a harness running many throwaway games on one system folder).
+  bool keep_class_files = true;
   bool help = false;
   bool version = false;
 };

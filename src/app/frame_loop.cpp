@@ -25,24 +25,28 @@ void FrameLoop::Main(bool& idle_done) {
     loop_busy_ = true;
     preempted_ = false;
     try {
-      profiler_.BeginSection(platform::kSectionFramePass);
-      double now = clock_.NowMs();
-      long steps = static_cast<long>(std::trunc((now - last_step_time_) / kStepMs));
-      // The history shows the uncapped count as a character: a digit below 10, "j" for 58.
-      step_history_[step_history_pos_] = static_cast<char>(((48 + steps) % 256 + 256) % 256);
-      step_history_pos_ = (step_history_pos_ + 1) % step_history_.size();
-      // Time beyond 7 steps is dropped, not made up later.
-      last_step_time_ += static_cast<double>(steps) * kStepMs;
-      RunSteps(static_cast<int>(std::clamp(steps, 0L, long{kMaxStepsPerCall})));
-      if (!error_stop_) client_.FeedMusic();
-      profiler_.EndSection(platform::kSectionFramePass);
+      // The sections end however the work ends: a pass that an error cut short still ends its
+      // section, which would otherwise stay open and never count again.
+      {
+        platform::ProfilerSpan pass(&profiler_, platform::kSectionFramePass);
+        double now = clock_.NowMs();
+        long steps = static_cast<long>(std::trunc((now - last_step_time_) / kStepMs));
+        // The history shows the uncapped count as a character: a digit below 10, "j" for 58.
+        step_history_[step_history_pos_] = static_cast<char>(((48 + steps) % 256 + 256) % 256);
+        step_history_pos_ = (step_history_pos_ + 1) % step_history_.size();
+        // Time beyond 7 steps is dropped, not made up later.
+        last_step_time_ += static_cast<double>(steps) * kStepMs;
+        RunSteps(static_cast<int>(std::clamp(steps, 0L, long{kMaxStepsPerCall})));
+        if (!error_stop_) client_.FeedMusic();
+      }
 
       if (!window_.IsActive()) clock_.Sleep(kInactiveSleepMs);
       clock_.Sleep(0);
 
-      profiler_.BeginSection(platform::kSectionFrameDraw);
-      if (drawing_step_ && !draw_suppressed_) client_.DrawScreen();
-      profiler_.EndSection(platform::kSectionFrameDraw);
+      {
+        platform::ProfilerSpan draw(&profiler_, platform::kSectionFrameDraw);
+        if (drawing_step_ && !draw_suppressed_) client_.DrawScreen();
+      }
 
       status_line_ = "0:" + step_history_ + "// GC=" + std::to_string(client_.HostBlocks()) +
                      " stk=" + std::to_string(client_.ProcessStacks()) +
@@ -64,9 +68,8 @@ void FrameLoop::RunSteps(int steps) {
     drawing_step_ = (n == 1);
     client_.SetDoDraw(drawing_step_);
     if (drawing_step_) client_.ClearDisplayList();
-    profiler_.BeginSection(platform::kSectionFrameStep);
+    platform::ProfilerSpan step(&profiler_, platform::kSectionFrameStep);
     if (client_.RunRootProcess(kRootBudget)) preempted_ = true;
-    profiler_.EndSection(platform::kSectionFrameStep);
   }
 }
 

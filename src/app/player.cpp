@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/cp932.h"
 #include "resource/storage_binding.h"
+#include "services/profile_report.h"
 
 namespace pelka::app {
 
@@ -27,6 +29,8 @@ Player::Player(platform::Backend& backend, AppConsole& console, const Options& o
   boot_.usr_dir = std::move(usr_dir);
   console_.SetWriteHook([this] { OnConsoleWrite(); });
   if (options_.mute) sound_.system().SetSoundEnabled(false);
+  // Until the game starts, the profiler measures the boot.
+  profiler_.ResetSections();
 }
 
 Player::~Player() {
@@ -45,6 +49,12 @@ int Player::Run() {
     if (boot_.failed && !backend_.HasDisplay()) break;
     if (splash_.TimerDue()) TickSplash();
     sound_.OnClock(backend_.clock().NowMs());
+    // The profiler measures the game from its start. It starts over here, between passes, where
+    // no section is open: the splash may also end inside a console write of some section.
+    if (started_ && !profiling_game_) {
+      profiler_.ResetSections();
+      profiling_game_ = true;
+    }
     // Passes count from the end of the splash on, paused (F3) or not, so that a scripted run
     // can resume from a pause and always ends.
     if (started_ && FrameLimitReached()) break;
@@ -75,6 +85,10 @@ int Player::Run() {
   // off at its frame limit tells it nothing; the MIDI player ends when the player process does.
   if (quit_) sound_.system().ShutdownSound();
   return boot_.failed ? kExitBootFailed : kExitNormal;
+}
+
+std::string Player::ProfileReport() {
+  return platform::Cp932ToUtf8(services::ProfileReport(profiler_));
 }
 
 bool Player::FrameLimitReached() {

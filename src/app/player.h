@@ -54,6 +54,10 @@ class Player {
   int Run();
   // The frame drawn last (empty before the boot prepared the screen).
   platform::PixelView LastFrame() const { return screen_shell_.screen().LastFrame(); }
+  // The section profiler's results table as UTF-8 text. It ends the whole measurement, which
+  // runs from the start of the game (from the player's construction while the game has not
+  // started), so it is asked for once, when the run is over.
+  std::string ProfileReport();
 
   const BootState& boot_state() const { return boot_; }
   // The folder against which relative resource paths resolve (the page's, during the boot the
@@ -128,6 +132,8 @@ class Player {
   RunningGame running_game_{machine_, screen_shell_, pages_, splash_, sound_};
   // The splash is over and the frame loop was switched on: passes count from here.
   bool started_ = false;
+  // The profiler started over when the game started.
+  bool profiling_game_ = false;
   long running_passes_ = 0;
   double running_since_ms_ = 0;
 };

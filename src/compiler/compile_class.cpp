@@ -26,11 +26,6 @@ bool TryClassFile(vm::TRTTI& type, uint32_t stamp, CompileEnvironment& environme
   }
 }
 
-ParsedClass Parse(const std::string& source, CompileEnvironment& environment) {
-  platform::ProfilerSpan parsing(environment.Profiler(), platform::kSectionParseClass);
-  return ParseClassSource(environment.Grammar(), source);
-}
-
 }  // namespace
 
 CompileEnvironment::CompileEnvironment() = default;
@@ -51,7 +46,8 @@ bool CompileClass(vm::TRTTI& type, const std::string& source, bool report,
     if (TryClassFile(type, stamp, environment)) return false;
   }
 
-  ParsedClass parsed = Parse(source, environment);
+  platform::ProfilerSpan compiling(environment.Profiler(), platform::kSectionCompileClass);
+  ParsedClass parsed = ParseClassSource(environment.Grammar(), source);
   if (!parsed.tree) {
     type.set_failed(true);
     if (report) {

@@ -35,7 +35,7 @@ class CompileEnvironment {
   // A source file's path as the "Compiling " line shows it: relative to the base folder.
   virtual std::string DisplayPath(const std::string& source_file) { return source_file; }
 
-  // Where lexing and parsing are measured; none by default.
+  // Where compiling a source is measured; none by default.
   virtual platform::Profiler* Profiler() { return nullptr; }
 
   // The class's compiled class file, for a source of this stamp: true when it was loaded and the

@@ -7,8 +7,8 @@ namespace pelka::platform {
 enum ProfilerSection : int {
   kSectionWhole = 0,
   kSectionResetTree = 1,
-  // Lexing and parsing one class source.
-  kSectionParseClass = 10,
+  // Compiling one class source: lexing, parsing and generating its code.
+  kSectionCompileClass = 10,
   kSectionFramePass = 45,
   kSectionFrameDraw = 46,
   kSectionFrameStep = 47,

@@ -21,7 +21,8 @@ TEST(CommandLineTest, GoodCommandLines) {
   EXPECT_EQ(r.options->game_dir, "games/shooter");
 
   r = Parse({"--frames=0", "--scale=3", "--fullscreen", "--system-dir", "/opt/pelka",
-             "--screenshot", "a.png", "--input", "in.txt", "--record-audio", "a.wav"});
+             "--screenshot", "a.png", "--input", "in.txt", "--record-audio", "a.wav",
+             "--profile=frames.txt"});
   ASSERT_TRUE(r.options) << r.error;
   EXPECT_EQ(r.options->frames, 0);
   EXPECT_EQ(r.options->scale, 3);
@@ -30,10 +31,17 @@ TEST(CommandLineTest, GoodCommandLines) {
   EXPECT_EQ(r.options->screenshot_file, "a.png");
   EXPECT_EQ(r.options->input_file, "in.txt");
   EXPECT_EQ(r.options->record_audio_file, "a.wav");
+  EXPECT_EQ(r.options->profile_file, "frames.txt");
+
+  r = Parse({"--profile", "out/profile.txt", "--headless"});
+  ASSERT_TRUE(r.options) << r.error;
+  EXPECT_EQ(r.options->profile_file, "out/profile.txt");
+  EXPECT_TRUE(r.options->headless);
 
   r = Parse({});
   ASSERT_TRUE(r.options);
   EXPECT_EQ(r.options->frames, -1);
+  EXPECT_EQ(r.options->profile_file, "");
   EXPECT_FALSE(r.options->headless);
   EXPECT_EQ(r.options->scale, 1);
 
@@ -58,6 +66,8 @@ TEST(CommandLineTest, BadCommandLines) {
       {"--scale", "17"},
       {"--log"},
       {"--log="},
+      {"--profile"},
+      {"--profile="},
       {"--headless=1"},
       {"a", "b"},
       {"-x"},
@@ -71,9 +81,9 @@ TEST(CommandLineTest, BadCommandLines) {
 
 TEST(CommandLineTest, UsageNamesEveryOption) {
   std::string usage = UsageText();
-  for (const char* option :
-       {"--system-dir", "--headless", "--frames", "--log", "--screenshot", "--input",
-        "--record-audio", "--scale", "--fullscreen", "--help", "--version", "GAME_DIR"}) {
+  for (const char* option : {"--system-dir", "--headless", "--frames", "--log", "--screenshot",
+                             "--input", "--record-audio", "--profile", "--scale", "--fullscreen",
+                             "--help", "--version", "GAME_DIR"}) {
     EXPECT_NE(usage.find(option), std::string::npos) << option;
   }
 }

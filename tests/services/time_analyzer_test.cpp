@@ -4,23 +4,12 @@
 
 #include <algorithm>
 
-#include "platform/headless/headless_backend.h"
+#include "profiler_fixture.h"
 
 namespace pelka::services {
 namespace {
 
-class TimeAnalyzerTest : public ::testing::Test {
- protected:
-  platform::VirtualClock clock;
-  TTimeAnalyzer profiler{clock};
-
-  // One outermost pass of `n` taking `ms` milliseconds.
-  void Pass(int n, double ms) {
-    profiler.BeginSection(n);
-    clock.Advance(ms);
-    profiler.EndSection(n);
-  }
-};
+class TimeAnalyzerTest : public testing::ProfilerTest {};
 
 TEST_F(TimeAnalyzerTest, NestedBeginsOfOneSectionCountOnePass) {
   profiler.ResetSections();
