@@ -1,5 +1,7 @@
 #include "resource/class_file_cache.h"
 
+#include <cstdio>
+
 #include "compiler/class_file.h"
 #include "platform/error.h"
 #include "platform/user_folders.h"
@@ -23,7 +25,15 @@ std::string ClassFileCache::FolderFor(const std::string& system_folder) {
 }
 
 std::string ClassFileCache::PathFor(const std::string& source_file) const {
-  return folder_ + "\\" + compiler::ClassFileName(source_file);
+  std::string name = compiler::ClassFileName(source_file);
+  // A deep source folder gives a name longer than a file name may be: it keeps its start and
+  // ends in the stamp of the whole name, so that it still names this source alone.
+  if (name.size() > kMaxNameBytes) {
+    char tail[16];
+    std::snprintf(tail, sizeof tail, "-%08x", compiler::SourceStamp(name));
+    name = name.substr(0, kMaxNameBytes - 9) + tail;
+  }
+  return folder_ + "\\" + name;
 }
 
 std::optional<std::string> ClassFileCache::Read(const std::string& source_file) const {

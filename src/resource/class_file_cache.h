@@ -15,6 +15,8 @@ class ClassFileCache {
  public:
   // Larger files are no class file this player wrote.
   static constexpr size_t kMaxClassFileBytes = size_t{64} << 20;
+  // The longest file name made, well within what file systems take (255 bytes).
+  static constexpr size_t kMaxNameBytes = 200;
 
   // Keeps class files in `folder` (an inside path, made when first written); a write that fails
   // is said once on `console`.

@@ -67,6 +67,12 @@ TEST_F(ClassFileCacheFolderTest, FilesAreWrittenAndReadBackByTheirSource) {
   cache.Write("\\g\\A.pelka", "bytes of A");
   EXPECT_EQ(cache.Read("\\g\\A.pelka"), "bytes of A");
   EXPECT_FALSE(cache.Read("\\g\\B.pelka"));
+  // Sources deep in folders, whose names are longer than a file name may be, keep one file each.
+  const std::string deep(300, 'd');
+  cache.Write("\\" + deep + "\\A.pelka", "deep A");
+  cache.Write("\\" + deep + "\\B.pelka", "deep B");
+  EXPECT_EQ(cache.Read("\\" + deep + "\\A.pelka"), "deep A");
+  EXPECT_EQ(cache.Read("\\" + deep + "\\B.pelka"), "deep B");
   EXPECT_TRUE(console.lines.empty());
   // A cache that cannot be written says so once and costs nothing else.
   ClassFileCache nowhere(console, Inside(top_ / "system" / "Temp" / "file") + "\\sub");
