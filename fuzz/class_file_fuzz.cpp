@@ -5,20 +5,12 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <map>
-#include <memory>
 #include <string>
 
+#include "class_tree.h"
 #include "compiler/class_file.h"
-#include "compiler/compile_class.h"
-#include "compiler/front_end.h"
 #include "fuzz_support.h"
-#include "grammar/yup.h"
 #include "vm/function.h"
-#include "vm/machine.h"
-#include "vm/names.h"
-#include "vm/owned_record.h"
-#include "vm/rtti.h"
 
 using namespace pelka;
 
@@ -31,57 +23,6 @@ constexpr const char* kParent =
     "function f(x) { return x + a; }\n"
     "a = 0; b = 0;\n";
 
-// Classes by path and global values made on first mention.
-class Tree : public compiler::ResourceLookup {
- public:
-  explicit Tree(vm::Machine& machine) : machine_(machine) {}
-  void Add(const std::string& path, vm::TRTTI& type) {
-    classes_[vm::FoldName(path)] = {&type, path};
-  }
-  compiler::TResolved Find(const std::string& path) override {
-    const std::string key = vm::FoldName(path);
-    compiler::TResolved resolved;
-    if (const auto found = classes_.find(key); found != classes_.end()) {
-      resolved.found = true;
-      resolved.type = found->second.first;
-      resolved.class_path = found->second.second;
-      resolved.has_cell = true;
-      resolved.cell = found->second.first->class_value().offset();
-      resolved.kind_name = "TRTTI";
-      return resolved;
-    }
-    if (path.empty() || path.front() != '$' || path.find('.') != std::string::npos) return {};
-    auto& global = globals_[key];
-    if (!global) global = std::make_unique<vm::OwnedRecord>(machine_);
-    resolved.found = true;
-    resolved.has_cell = true;
-    resolved.cell = global->offset();
-    resolved.kind_name = "TGlobalValue";
-    return resolved;
-  }
-
- private:
-  vm::Machine& machine_;
-  std::map<std::string, std::pair<vm::TRTTI*, std::string>> classes_;
-  std::map<std::string, std::unique_ptr<vm::OwnedRecord>> globals_;
-};
-
-class Environment : public compiler::CompileEnvironment {
- public:
-  Environment(Tree& tree, platform::Console& console) : tree_(tree), console_(console) {}
-  grammar::TYup& Grammar() override {
-    static std::unique_ptr<grammar::TYup> yup = compiler::MakeLanguageGrammar();
-    return *yup;
-  }
-  platform::Console& Console() override { return console_; }
-  compiler::ResourceLookup& ResourceRoot() override { return tree_; }
-  std::string ClassPath(const vm::TRTTI& type) override { return "t." + type.name(); }
-
- private:
-  Tree& tree_;
-  platform::Console& console_;
-};
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -90,8 +31,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::NullConsole console;
   vm::Machine machine(&console);
   {
-    Tree tree(machine);
-    Environment environment(tree, console);
+    fuzz::ClassTree tree(machine);
+    fuzz::ClassTreeEnvironment environment(tree, console, "t.");
     vm::TRTTI parent(machine, "P", "");
     tree.Add("t.P", parent);
     if (compiler::CompileClass(parent, kParent, true, environment)) std::abort();

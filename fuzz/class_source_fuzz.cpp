@@ -4,75 +4,16 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <map>
-#include <memory>
 #include <string>
 
-#include "compiler/compile_class.h"
-#include "compiler/front_end.h"
+#include "class_tree.h"
 #include "fuzz_support.h"
-#include "grammar/yup.h"
 #include "vm/code_verifier.h"
 #include "vm/function.h"
-#include "vm/machine.h"
-#include "vm/names.h"
-#include "vm/owned_record.h"
-#include "vm/rtti.h"
 
 using namespace pelka;
 
 namespace {
-
-// The grammar component is slow to build: one for the whole run.
-grammar::TYup& Language() {
-  static std::unique_ptr<grammar::TYup> yup = compiler::MakeLanguageGrammar();
-  return *yup;
-}
-
-// A tree holding classes.lang.Object and global values made on first mention, as the player's.
-class Tree : public compiler::ResourceLookup {
- public:
-  Tree(vm::Machine& machine, vm::TRTTI& object) : machine_(machine), object_(object) {}
-  compiler::TResolved Find(const std::string& path) override {
-    const std::string key = vm::FoldName(path);
-    compiler::TResolved resolved;
-    if (key == vm::FoldName("classes.lang.Object") || key == vm::FoldName("Object")) {
-      resolved.found = true;
-      resolved.type = &object_;
-      resolved.class_path = "classes.lang.Object";
-      resolved.has_cell = true;
-      resolved.cell = object_.class_value().offset();
-      resolved.kind_name = "TRTTI";
-      return resolved;
-    }
-    if (path.empty() || path.front() != '$' || path.find('.') != std::string::npos) return {};
-    auto& global = globals_[key];
-    if (!global) global = std::make_unique<vm::OwnedRecord>(machine_);
-    resolved.found = true;
-    resolved.has_cell = true;
-    resolved.cell = global->offset();
-    resolved.kind_name = "TGlobalValue";
-    return resolved;
-  }
-
- private:
-  vm::Machine& machine_;
-  vm::TRTTI& object_;
-  std::map<std::string, std::unique_ptr<vm::OwnedRecord>> globals_;
-};
-
-class Environment : public compiler::CompileEnvironment {
- public:
-  Environment(Tree& tree, platform::Console& console) : tree_(tree), console_(console) {}
-  grammar::TYup& Grammar() override { return Language(); }
-  platform::Console& Console() override { return console_; }
-  compiler::ResourceLookup& ResourceRoot() override { return tree_; }
-  std::string ClassPath(const vm::TRTTI& type) override { return "usr." + type.name(); }
-
- private:
-  Tree& tree_;
-  platform::Console& console_;
-};
 
 // The check the code meets before it runs: a class's main body with no locals, a function with
 // its own (a function with more locals than a frame holds is refused before the check).
@@ -96,8 +37,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   {
     vm::TRTTI object(machine, "Object", "");
     object.set_compiled(true);
-    Tree tree(machine, object);
-    Environment environment(tree, console);
+    fuzz::ClassTree tree(machine);
+    tree.Add("classes.lang.Object", object);
+    fuzz::ClassTreeEnvironment environment(tree, console, "usr.");
     vm::TRTTI type(machine, "Fuzzed", "fuzzed.c");
     type.set_superclass(&object);
     type.InheritMethods();

@@ -1,6 +1,5 @@
 #include "compiler/class_file.h"
 
-#include <cstring>
 #include <memory>
 #include <utility>
 #include <vector>
