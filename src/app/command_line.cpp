@@ -68,6 +68,10 @@ ParseResult ParseCommandLine(int argc, const char* const* argv) {
       if (!flag(o.fullscreen)) return fail("--fullscreen takes no value");
     } else if (name == "--mute") {
       if (!flag(o.mute)) return fail("--mute takes no value");
+    } else if (name == "--check") {
+      if (!flag(o.check)) return fail("--check takes no value");
+    } else if (name == "--watch") {
+      if (!flag(o.watch)) return fail("--watch takes no value");
     } else if (name == "--help" || name == "-h") {
       if (!flag(o.help)) return fail("--help takes no value");
     } else if (name == "--version") {
@@ -117,11 +121,17 @@ std::string UsageText() {
          "  --profile FILE        at the end, write the section profiler's results as a UTF-8 "
          "text table\n"
          "  --mute                start with the sound switched off\n"
+         "  --check               compile every page and class of the game, report what is "
+         "wrong, run nothing\n"
+         "  --watch               reload the running page when a file of the game changes (F5 "
+         "reloads it at any time)\n"
          "  --scale N             enlarge the window by a whole factor (1 to 16)\n"
          "  --fullscreen          fill the screen, keeping the game area's proportions\n"
          "  --help, --version\n"
          "exit status: 0 normal end, 1 failed to start or to write an output file, 2 bad command "
-         "line\n";
+         "line,\n"
+         "  3 the start page could not be loaded or compiled (a headless run ends at once),\n"
+         "  4 --check found errors\n";
 }
 
 std::string VersionText() {

@@ -17,7 +17,9 @@ struct Options {
   std::string profile_file;  // at the end, the section profiler's results go here
   int scale = 1;
   bool fullscreen = false;
-  bool mute = false;  // start with the sound switched off
+  bool mute = false;   // start with the sound switched off
+  bool check = false;  // compile every page and class of the game, report, run nothing
+  bool watch = false;  // reload the running page when a file of the game changes
   // Compiled classes kept between runs; off, every class compiles from source and nothing is
   // written to the system folder (a harness running many throwaway games on one system folder).
   bool keep_class_files = true;

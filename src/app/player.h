@@ -38,6 +38,10 @@ namespace pelka::app {
 constexpr int kExitNormal = 0;
 constexpr int kExitBootFailed = 1;
 constexpr int kExitBadCommandLine = 2;
+// The start page could not be loaded or compiled.
+constexpr int kExitStartPageFailed = 3;
+// --check found errors in the game.
+constexpr int kExitCheckFoundErrors = 4;
 
 class Player {
  public:
