@@ -12,6 +12,8 @@ struct BootState {
   bool page_not_ready = false;
   // The boot raised an error: the system never runs a game in this process.
   bool failed = false;
+  // A page has started running since the player started.
+  bool page_started = false;
   std::string program_dir;
   std::string page_to_open;
   // The game's project folder: <system folder>\Usr or the folder given on the command line.

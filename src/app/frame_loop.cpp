@@ -63,6 +63,7 @@ void FrameLoop::Main(bool& idle_done) {
 
 void FrameLoop::RunSteps(int steps) {
   last_steps_ = steps;
+  steps_run_ += steps;
   drawing_step_ = false;
   for (int n = steps; n >= 1; --n) {
     drawing_step_ = (n == 1);

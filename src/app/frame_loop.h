@@ -73,6 +73,8 @@ class FrameLoop {
   const std::string& step_history() const { return step_history_; }
   // Steps run by the last running call.
   int last_steps() const { return last_steps_; }
+  // Steps run since the player started.
+  long steps_run() const { return steps_run_; }
   // The debugger window's caption and its preemption label.
   const std::string& status_line() const { return status_line_; }
   const std::string& preemption_label() const { return preemption_label_; }
@@ -100,6 +102,7 @@ class FrameLoop {
   bool check_exec_ = false;
   bool draw_suppressed_ = false;
   int last_steps_ = 0;
+  long steps_run_ = 0;
   std::string status_line_ = "FormDebug";
   std::string preemption_label_;
 };

@@ -10,4 +10,11 @@ void PageHost::SetBusy(bool busy) {
   }
 }
 
+void PageHost::PageStarted() {
+  frame_loop_.set_error_stop(false);
+  boot_.page_started = true;
+  // The page's globals are new: a game reads the screen's size from its first step on.
+  screen_.PublishScreenSize();
+}
+
 }  // namespace pelka::app

@@ -34,7 +34,7 @@ class PageHost : public resource::PageShell {
   // The screen's design mode is whether resizes keep the screen-size globals up to date.
   void SetScreenDesignMode(bool design) override { screen_.screen().set_track_screen_size(design); }
   void StartSequencerTimer() override { sound_.StartSequencerTimer(); }
-  void PageStarted() override { frame_loop_.set_error_stop(false); }
+  void PageStarted() override;
   void RefreshDebugger() override { debugger_.RefreshDebugger(); }
   void CloseMainWindow() override { close_requested_ = true; }
 

@@ -1,9 +1,11 @@
 #include "app/player.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 
 #include "platform/cp932.h"
+#include "resource/file_fingerprint.h"
 #include "resource/storage_binding.h"
 #include "services/profile_report.h"
 
@@ -28,6 +30,10 @@ Player::Player(platform::Backend& backend, AppConsole& console, const Options& o
   boot_.program_dir = std::move(program_dir);
   boot_.usr_dir = std::move(usr_dir);
   console_.SetWriteHook([this] { OnConsoleWrite(); });
+  console_.SetLocator(
+      [this](const platform::SourcePosition& at) { return source_locator_.Describe(at); });
+  if (options_.watch)
+    files_.set_write_observer([this](const std::string& real) { watch_.WrittenByGame(real); });
   if (options_.mute) sound_.system().SetSoundEnabled(false);
   // Until the game starts, the profiler measures the boot.
   profiler_.ResetSections();
@@ -37,6 +43,7 @@ Player::~Player() {
   // What the console writes from here on (faults of objects released as the world goes) must not
   // call back into a player whose members are being destroyed.
   console_.SetWriteHook(nullptr);
+  console_.SetLocator(nullptr);
   pages_.stopGame();
 }
 
@@ -47,6 +54,9 @@ int Player::Run() {
     if (quit_) break;
     // Without a display nobody would read the boot's error and close the window.
     if (boot_.failed && !backend_.HasDisplay()) break;
+    CheckStartPage();
+    // Nor would anybody fix the start page, unless the player waits for an edit.
+    if (start_page_failed_ && !backend_.HasDisplay() && !options_.watch) break;
     if (splash_.TimerDue()) TickSplash();
     sound_.OnClock(backend_.clock().NowMs());
     // The profiler measures the game from its start. It starts over here, between passes, where
@@ -66,12 +76,17 @@ int Player::Run() {
     }
 
     bool idle_done = true;
+    const long steps_before = frame_loop_.steps_run();
+    console_.BeginGrouping();
     try {
       frame_loop_.Main(idle_done);
     } catch (const std::exception& error) {
       frame_loop_.HandleApplicationError(error);
     }
+    console_.EndGrouping();
+    if (frame_loop_.steps_run() != steps_before) backend_.keys().ForgetPresses();
     if (started_) ++running_passes_;
+    if (options_.watch) PollWatch();
     backend_.EndMainLoopPass();
 
     // Rather than poll the clock in a busy loop, wait for an event or for the next step to fall
@@ -84,7 +99,60 @@ int Player::Run() {
   // The main window closed, by its user or by the game: the MIDI player ends with it. A run cut
   // off at its frame limit tells it nothing; the MIDI player ends when the player process does.
   if (quit_) sound_.system().ShutdownSound();
-  return boot_.failed ? kExitBootFailed : kExitNormal;
+  if (boot_.failed) return kExitBootFailed;
+  return start_page_failed_ && !boot_.page_started ? kExitStartPageFailed : kExitNormal;
+}
+
+void Player::CheckStartPage() {
+  if (start_page_checked_ || !boot_.booted) return;
+  start_page_checked_ = true;
+  start_page_failed_ = !boot_.page_started;
+  WatchGameFiles();
+}
+
+void Player::WatchGameFiles() {
+  watched_page_ = pages_.page_path();
+  watch_.Watch(GameFiles());
+}
+
+std::vector<std::string> Player::GameFiles() {
+  std::vector<std::string> files;
+  if (!project_.project_file().empty()) files.push_back(project_.project_file());
+  if (!pages_.page_path().empty()) files.push_back(pages_.page_path());
+  if (resource::TResource* root = world_.root()) {
+    for (const char* subtree : {"project", "usr"}) {
+      resource::TResource* top = root->FindChild(subtree);
+      if (!top) continue;
+      for (std::string& file : resource::CollectSourceFiles(*top))
+        files.push_back(std::move(file));
+    }
+  }
+  return files;
+}
+
+void Player::ReloadPage() {
+  if (!boot_.booted || boot_.failed || pages_.page_path().empty()) return;
+  if (frame_loop_.debugger_stopped()) return;
+  const std::string page = pages_.page_path();
+  console_.Write("Reloading " + page);
+  source_locator_.Forget();
+  // The project is opened anew, so that no class of the old page survives the reload.
+  project_.set_just_opened(true);
+  pages_.OpenRequested(page, false);
+  WatchGameFiles();
+}
+
+void Player::PollWatch() {
+  // Real time, not the game's clock: a headless run's clock races ahead of an author's editor.
+  const double now =
+      std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch())
+          .count();
+  if (now < next_watch_poll_ms_) return;
+  next_watch_poll_ms_ = now + kWatchIntervalMs;
+  if (!start_page_checked_) return;
+  // The game opened another page: its files are the ones to watch now.
+  if (pages_.page_path() != watched_page_) WatchGameFiles();
+  if (watch_.Changed()) ReloadPage();
 }
 
 std::string Player::ProfileReport() {
@@ -154,6 +222,7 @@ void Player::HandleWindowEvent(const platform::Event& event) {
       break;
     case platform::EventKind::kKeyDown:
       if (event.key == ScreenShell::kPauseKey) screen_shell_.TogglePause();
+      if (event.key == kReloadKey) ReloadPage();
       break;
     default:
       break;

@@ -10,10 +10,12 @@
 #include "app/command_line.h"
 #include "app/debugger_hooks.h"
 #include "app/frame_loop.h"
+#include "app/game_file_watch.h"
 #include "app/game_sound.h"
 #include "app/page_host.h"
 #include "app/running_game.h"
 #include "app/screen_shell.h"
+#include "app/source_locator.h"
 #include "app/splash.h"
 #include "platform/backend.h"
 #include "platform/file_system.h"
@@ -46,6 +48,10 @@ constexpr int kExitCheckFoundErrors = 4;
 class Player {
  public:
   static constexpr double kVersion = 1.08;
+  // The key that reloads the running page.
+  static constexpr int kReloadKey = 0x74;  // F5
+  // How often --watch looks at the game's files, in milliseconds of real time.
+  static constexpr int kWatchIntervalMs = 300;
 
   // Folders are inside paths: the system folder, and the game folder that stands in for its Usr
   // (empty: <system folder>\Usr).
@@ -83,8 +89,18 @@ class Player {
  private:
   void PumpEvents();
   void HandleEvent(const platform::Event& event);
-  // Resize, mouse and the pause key.
+  // Resize, mouse, the pause key and the reload key.
   void HandleWindowEvent(const platform::Event& event);
+  // Loads the running page again from scratch: the project and the page are read anew and their
+  // classes compiled again (a class whose source is unchanged loads from its class file).
+  void ReloadPage();
+  // With --watch, reloads the page when an author changed one of the game's files.
+  void PollWatch();
+  // The files of the running game: the project file, the page and what their resources name.
+  std::vector<std::string> GameFiles();
+  void WatchGameFiles();
+  // Once the boot is over: whether the start page started.
+  void CheckStartPage();
   void OnConsoleWrite();
   void TickSplash();
   bool FrameLimitReached();
@@ -109,6 +125,10 @@ class Player {
   FrameLoop frame_loop_;
   BootState boot_;
   platform::FileSystem files_;
+  SourceLocator source_locator_{files_};
+  GameFileWatch watch_{files_};
+  std::string watched_page_;
+  double next_watch_poll_ms_ = 0;
   GameSound sound_{backend_.audio(), backend_.midi(), files_, console_};
   // The script machine and its side of the resource tree; the tree goes first.
   vm::Machine machine_;
@@ -138,6 +158,9 @@ class Player {
   bool started_ = false;
   // The profiler started over when the game started.
   bool profiling_game_ = false;
+  bool start_page_checked_ = false;
+  // The start page could not be loaded or compiled, and no page has started since.
+  bool start_page_failed_ = false;
   long running_passes_ = 0;
   double running_since_ms_ = 0;
 };

@@ -37,13 +37,15 @@ void ScreenShell::Present(const platform::PixelView& frame) {
 
 void ScreenShell::OnResize(bool from_window) {
   if (closing_ || (from_window && !player_.boot_state().booted)) return;
-  if (screen_.track_screen_size()) {
-    SetGlobalInt("$ScreenWidth", screen_.client_width());
-    SetGlobalInt("$ScreenHeight", screen_.client_height());
-  }
+  if (screen_.track_screen_size()) PublishScreenSize();
   screen_.EnsureOffscreenSize();
   // Every display method but B shows the display surface.
   if (DesignMode() && screen_.method() != graphics::DrawingMethod::kB) DrawFrame();
+}
+
+void ScreenShell::PublishScreenSize() {
+  SetGlobalInt("$ScreenWidth", screen_.client_width());
+  SetGlobalInt("$ScreenHeight", screen_.client_height());
 }
 
 void ScreenShell::TogglePause() {

@@ -37,6 +37,8 @@ class ScreenShell : public graphics::SpriteStage, public MouseClient {
   void ShowBusy(bool force);
   // The resize handler. `from_window` is false when the boot calls it.
   void OnResize(bool from_window);
+  // Writes the client size into "$ScreenWidth" and "$ScreenHeight".
+  void PublishScreenSize();
   // The pause and resume command: toggles the frame loop's run switch, unless the system boots
   // or the page is being designed.
   void TogglePause();

@@ -51,7 +51,9 @@ bool CompileClass(vm::TRTTI& type, const std::string& source, bool report,
   if (!parsed.tree) {
     type.set_failed(true);
     if (report) {
-      const int position = static_cast<int>(parsed.tokens->LastPos.value_or(0));
+      // The token that could not be read, rather than the last one the backtracking search
+      // accepted, which can lie statements earlier.
+      const int position = static_cast<int>(parsed.SyntaxErrorPos());
       console.ReportSourceError(MsgSyntaxError(file), file, position, true);
     }
     return true;

@@ -13,6 +13,13 @@ std::unique_ptr<grammar::TYup> MakeLanguageGrammar() {
   return yup;
 }
 
+size_t ParsedClass::SyntaxErrorPos() const {
+  if (!tokens || !tokens->FurthestToken) return 0;
+  const size_t furthest = *tokens->FurthestToken;
+  if (furthest + 1 < tokens->Count()) return (*tokens)[furthest + 1].StartPos;
+  return (*tokens)[furthest].EndPos;
+}
+
 ParsedClass ParseClassSource(grammar::TYup& yup, std::string_view source) {
   ParsedClass parsed;
   parsed.tokens = yup.Lex(source);

@@ -109,6 +109,8 @@ int GenerateFuncDecl(const Node& node, TContext& context) {
   }
   auto* function = static_cast<vm::TNormalFunction*>(found);
   context.CurrentFunction = function;
+  // Errors in the declaration itself (its arguments and locals) name the function's place.
+  context.StatementPos = TokenPos(node, 0);
   // A later declaration of the same name replaces an earlier one: only its names count.
   function->arg_names.clear();
   function->local_names.clear();

@@ -25,6 +25,14 @@ void EmitJumpBack(TContext& context, vm::Opcode op, int32_t target) {
   context.Writer->Emit(op, {target - context.Writer->Position()});
 }
 
+// The statement starting with the keyword at token 0 is where errors of its expressions are
+// reported: without this, an error in a condition or a returned value would name the expression
+// statement compiled before it, possibly in another function.
+void MarkKeywordStatement(const Node& node, TContext& context) {
+  context.StatementPos = TokenPos(node, 0);
+  context.RecordPosition();
+}
+
 }  // namespace
 
 // ExprS: Expr ';
@@ -47,6 +55,7 @@ int GenerateBlock(const Node& node, TContext& context) {
 
 // If: 'if '( Expr ') Sentence ['else Sentence]
 int GenerateIf(const Node& node, TContext& context) {
+  MarkKeywordStatement(node, context);
   Generate(SubNode(node, 2), context);
   const int32_t to_else = EmitForwardJump(context, vm::Op_JumpZero);
   Generate(SubNode(node, 4), context);
@@ -61,6 +70,7 @@ int GenerateIf(const Node& node, TContext& context) {
 // While: 'while '( Expr ') Sentence
 int GenerateWhile(const Node& node, TContext& context) {
   const int32_t start = context.Writer->Position();
+  MarkKeywordStatement(node, context);
   Generate(SubNode(node, 2), context);
   const int32_t to_end = EmitForwardJump(context, vm::Op_JumpZero);
   Generate(SubNode(node, 4), context);
@@ -71,6 +81,7 @@ int GenerateWhile(const Node& node, TContext& context) {
 
 // Return: 'return [Expr] ';
 int GenerateReturn(const Node& node, TContext& context) {
+  MarkKeywordStatement(node, context);
   const Node& value = SubNode(node, 1);
   if (value.Count() > 0) {
     Generate(SubNode(value, 0), context);
@@ -83,6 +94,7 @@ int GenerateReturn(const Node& node, TContext& context) {
 
 // Forin: 'for '( LVal 'in Expr ') Sentence
 int GenerateForin(const Node& node, TContext& context) {
+  MarkKeywordStatement(node, context);
   const bool outer = context.LValue;
   context.LValue = true;
   Generate(SubNode(node, 2), context);

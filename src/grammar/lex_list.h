@@ -40,6 +40,9 @@ class TLexList {
   // Parser state: the next token to accept, and the start of the token accepted last.
   size_t Cursor = 0;
   std::optional<size_t> LastPos;
+  // The furthest token the search accepted (backtracking may have given it back): a text that
+  // does not parse goes wrong at the token after it.
+  std::optional<size_t> FurthestToken;
   // Set when the last parse gave up because the input nested deeper than the parser allows.
   bool TooDeep = false;
 

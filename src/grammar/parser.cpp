@@ -21,10 +21,15 @@ Parser::MemoEntry& Parser::Memo(const TRuleNode* rule, size_t pos) {
   return block[pos % kMemoBlock];
 }
 
+void Parser::NoteFurthest(size_t token) {
+  if (!tokens_.FurthestToken || token > *tokens_.FurthestToken) tokens_.FurthestToken = token;
+}
+
 void Parser::Replay(const MemoEntry& entry) {
   if (entry.last_token < 0) return;
   last_token_ = entry.last_token;
   tokens_.LastPos = tokens_[entry.last_token].StartPos;
+  NoteFurthest(static_cast<size_t>(entry.last_token));
   ++accepts_;
 }
 
@@ -33,6 +38,7 @@ void Parser::Accept(const TRuleNode* literal) {
   if (cursor_ < tokens_.Count() && tokens_[cursor_].Rule == literal->Link) {
     last_token_ = int32_t(cursor_);
     tokens_.LastPos = tokens_[cursor_].StartPos;
+    NoteFurthest(cursor_);
     ++accepts_;
     result_.ok = true;
     result_.token = &tokens_[cursor_];
@@ -131,6 +137,7 @@ void Parser::FinishTop(bool ok) {
 std::unique_ptr<TResultList> Parser::Run() {
   tokens_.Cursor = 0;
   tokens_.TooDeep = false;
+  tokens_.FurthestToken.reset();
   if (grammar_.Children.empty()) return nullptr;
   const TRuleNode* start = TargetOf(grammar_.Children[0].get());
 

@@ -55,6 +55,7 @@ class Parser {
   void FinishTop(bool ok);
   void Discard(TResultList& list, size_t keep);
   void Replay(const MemoEntry& entry);
+  void NoteFurthest(size_t token);
   MemoEntry& Memo(const TRuleNode* rule, size_t pos);
   static uint64_t StashKey(uint32_t id, size_t pos) { return (uint64_t(id) << 32) | pos; }
 

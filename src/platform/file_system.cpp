@@ -239,6 +239,7 @@ std::string FileSystem::WritablePathFor(const std::string& path, const char* act
   if (confined_ && !WithinAny(Canonical(real), writable_)) {
     throw FileError(std::string(action) + " \"" + path + "\": outside the game's folder");
   }
+  if (write_observer_) write_observer_(real);
   return real;
 }
 

@@ -14,6 +14,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -99,6 +100,12 @@ class FileSystem {
   // Modification time in nanoseconds since 1970, for cache stamps; none when the file is missing.
   std::optional<int64_t> ModifiedTime(const std::string& path) const;
 
+  // Told the real path of every file or folder about to be written, created or deleted through
+  // this file system (a watcher tells the game's own writes from an author's edits).
+  void set_write_observer(std::function<void(const std::string&)> observer) {
+    write_observer_ = std::move(observer);
+  }
+
   // The inside form of a POSIX path (UTF-8) as given on the command line; a relative path is
   // taken in the working directory of the process. "." and ".." are applied.
   static std::string ToInsidePath(const std::string& posix_utf8);
@@ -116,6 +123,7 @@ class FileSystem {
   // Canonical POSIX paths of the folders, symbolic links resolved.
   std::vector<std::string> readable_;
   std::vector<std::string> writable_;
+  std::function<void(const std::string&)> write_observer_;
 };
 
 }  // namespace pelka::platform

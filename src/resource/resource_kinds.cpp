@@ -4,6 +4,7 @@
 
 #include "platform/file_system.h"
 #include "platform/paths.h"
+#include "platform/source_text.h"
 #include "resource/class_resource.h"
 #include "resource/cpattern.h"
 #include "resource/custom_resource.h"
@@ -142,13 +143,21 @@ std::unique_ptr<TResource> ReadResourceText(ResourceWorld& world, std::string_vi
   return CreateResource(world, *element);
 }
 
+std::string SourceTextOfFile(std::string_view bytes) {
+  return WithCrLfLines(platform::SourceTextToCp932(bytes));
+}
+
+// Only the player's reading converts. A game that rewrites a page in place through ResourceWriter
+// writes its own bytes, and its texts are CP932 (its sources were converted): a UTF-8 page
+// rewritten with them is written back as CP932, and one that mixes them with UTF-8 bytes copied
+// through ResourceReader is no longer UTF-8 and reads as CP932 throughout.
 std::string ReadResourceFile(ResourceWorld& world, const std::string& path) {
   platform::FileSystem* files = world.files();
   if (!files || path.empty() || !files->IsFile(path)) {
     world.console().Write(path + MsgNotFoundSuffix(), nullptr, true);
     throw platform::FileError(platform::CannotOpenFileMessage(path));
   }
-  return WithCrLfLines(files->ReadFile(path, kMaxResourceFileSize));
+  return SourceTextOfFile(files->ReadFile(path, kMaxResourceFileSize));
 }
 
 std::unique_ptr<TResource> LoadLinkedFile(ResourceWorld& world, const std::string& src) {

@@ -33,8 +33,14 @@ std::unique_ptr<TResource> CreateResource(ResourceWorld& world, const TSGML& ele
 // Reads the first element of `text` and makes its resource.
 std::unique_ptr<TResource> ReadResourceText(ResourceWorld& world, std::string_view text);
 
-// The file's lines, each followed by CR LF. A missing file is reported ("...が見つかりません")
-// and raises the file-open error.
+// The text the system reads from the bytes of a resource file (the kernel's resource file, a
+// project file, a page or any file a link names) or of a class source: CP932, a UTF-8 file
+// converted (platform::SourceTextToCp932), each line followed by CR LF. The compiler's positions
+// and a class's stamp are those of this text.
+std::string SourceTextOfFile(std::string_view bytes);
+
+// SourceTextOfFile of the file. A missing file is reported ("...が見つかりません") and raises the
+// file-open error.
 std::string ReadResourceFile(ResourceWorld& world, const std::string& path);
 
 // The resource held by the file `src`, resolved against the base folder; its `src` becomes the

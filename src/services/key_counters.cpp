@@ -12,7 +12,7 @@ int32_t KeyIndex(int32_t virtual_key) {
 uint32_t TKeyCounters::Poll(int32_t virtual_key) {
   const int32_t key = KeyIndex(virtual_key);
   uint32_t& counter = counters_[key];
-  counter = keys_.IsDown(key) ? counter + 1 : 0;
+  counter = keys_.Poll(key) ? counter + 1 : 0;
   return counter;
 }
 

@@ -17,7 +17,9 @@ class TKeyCounters {
   explicit TKeyCounters(platform::KeyState& keys) : keys_(keys) {}
 
   // getkey: counts one more poll of the key while it is held, starts over at 0 once it is up,
-  // and returns the count. A code outside 0 to 255 reads code 0, which no key has.
+  // and returns the count. Each call is one poll of the key state, so a key tapped between two
+  // calls counts 1 at the next and 0 after. A code outside 0 to 255 reads code 0, which no key
+  // has.
   uint32_t Poll(int32_t virtual_key);
   uint32_t Counter(int32_t virtual_key) const;
 

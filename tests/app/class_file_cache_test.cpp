@@ -1,7 +1,8 @@
 // Compiled class files as a player meets them: a game run cold (no class files) and warm (loading
-// what the cold run wrote) writes the same lines, runtime errors included; a damaged class file is
-// reported and the class compiles from source; two players starting at once on an empty cache
-// both run and leave whole files. Each test has a system folder of its own, so its cache is too.
+// what the cold run wrote) writes the same lines, runtime errors and UTF-8 sources included; a
+// damaged class file is reported and the class compiles from source; two players starting at once
+// on an empty cache both run and leave whole files. Each test has a system folder of its own, so
+// its cache is too.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -62,22 +63,34 @@ class ClassFileCacheTest : public ::testing::Test {
 };
 
 TEST_F(ClassFileCacheTest, ColdAndWarmRunsWriteTheSameLines) {
-  const fs::path game = Game("runtime_error");
-  const std::string cold = Run(game, "cold.log");
-  const std::vector<fs::path> written = ClassFiles();
-  // The kernel's classes and the game's one.
-  EXPECT_GT(written.size(), 20u);
-  std::vector<fs::file_time_type> times;
-  for (const fs::path& file : written)
-    times.push_back(fs::last_write_time(file));
-  const std::string warm = Run(game, "warm.log");
-  EXPECT_EQ(warm, cold);
-  EXPECT_NE(warm.find("[message box] Division by zero"), std::string::npos) << warm;
-  EXPECT_EQ(warm.find("not a valid Class File"), std::string::npos) << warm;
-  // Every class was loaded: a class compiled again would have rewritten its file.
-  ASSERT_EQ(ClassFiles(), written);
-  for (size_t i = 0; i < written.size(); ++i)
-    EXPECT_EQ(fs::last_write_time(written[i]), times[i]) << written[i];
+  struct Case {
+    const char* game;
+    const char* says;  // a line of both runs
+  } cases[] = {
+      {"runtime_error", "[message box] Division by zero\n"},
+      // Classes saved as UTF-8 are stamped by the text they compiled to.
+      {"utf8_source", "\nあいう\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.game);
+    fs::remove_all(system_ / "Temp");
+    const fs::path game = Game(c.game);
+    const std::string cold = Run(game, "cold.log");
+    const std::vector<fs::path> written = ClassFiles();
+    // The kernel's classes and the game's.
+    EXPECT_GT(written.size(), 20u);
+    std::vector<fs::file_time_type> times;
+    for (const fs::path& file : written)
+      times.push_back(fs::last_write_time(file));
+    const std::string warm = Run(game, "warm.log");
+    EXPECT_EQ(warm, cold);
+    EXPECT_NE(warm.find(c.says), std::string::npos) << warm;
+    EXPECT_EQ(warm.find("not a valid Class File"), std::string::npos) << warm;
+    // Every class was loaded: a class compiled again would have rewritten its file.
+    ASSERT_EQ(ClassFiles(), written);
+    for (size_t i = 0; i < written.size(); ++i)
+      EXPECT_EQ(fs::last_write_time(written[i]), times[i]) << written[i];
+  }
 }
 
 TEST_F(ClassFileCacheTest, ADamagedClassFileIsReportedAndTheSourceCompiles) {

@@ -2,6 +2,7 @@
 // kept for it: the games in tests/games keep theirs beside them, and each bundled example
 // examples/NAME that has a folder tests/examples/NAME keeps them there. The kept files are
 //   frames         how many passes of the frame loop the run takes (else 60)
+//   status         the player's exit status (else 0)
 //   input          the run's scripted input
 //   expected.log   the console lines the game writes after the boot's "Ready"
 //   expected.png   the last frame drawn, pixel for pixel
@@ -118,7 +119,9 @@ class GamesTest : public ::testing::TestWithParam<KeptGame> {};
 TEST_P(GamesTest, RunsAsItsExpectedFilesSay) {
   const KeptGame& game = GetParam();
   GameRun run;
-  ASSERT_EQ(RunGame(game.game, game.kept, "game_" + game.name, run), 0) << run.log;
+  const int status =
+      fs::exists(game.kept / "status") ? std::stoi(ReadFile(game.kept / "status")) : 0;
+  ASSERT_EQ(RunGame(game.game, game.kept, "game_" + game.name, run), status) << run.log;
   // A game, hostile or not, never takes the machine: far below what a game could take unbounded,
   // with room for the sanitizers' own memory.
   EXPECT_LT(run.peak_kib, kMemoryCeilingKib) << "KiB of resident memory at the most";

@@ -76,4 +76,18 @@ TEST(PlayerBinaryTest, WithoutLogTheConsoleShowsNothing) {
   EXPECT_EQ(r.output, "");
 }
 
+// Without X11 or Wayland SDL falls back to a video driver that shows nothing: a window run would
+// play on unseen. It ends at once instead, telling the user to run headless.
+TEST(PlayerBinaryTest, WithoutADisplayAWindowRunEndsAndSaysSo) {
+  std::string output;
+  const int status = pelka::testing::RunCommand(
+      "env -u DISPLAY -u WAYLAND_DISPLAY -u XDG_RUNTIME_DIR -u SDL_VIDEODRIVER "
+      "SDL_AUDIODRIVER=dummy timeout 300 " PELKA_BINARY_DIR "/pelka --frames 5",
+      output);
+  EXPECT_EQ(status, 1) << output;
+  // Wayland's library may complain first of the missing XDG_RUNTIME_DIR.
+  EXPECT_NE(output.find("pelka: cannot open a window (no display: "), std::string::npos) << output;
+  EXPECT_NE(output.find("); run with --headless\n"), std::string::npos) << output;
+}
+
 }  // namespace

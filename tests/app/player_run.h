@@ -47,7 +47,8 @@ inline RunResult RunPlayer(const std::string& arguments) {
 
 // The lines after "Ready", without the fingerprint lines (they name every file of the project),
 // with the game's folder written as GAME, both as the player writes paths (with backslashes) and as
-// a POSIX path (MIDI commands name files so).
+// a POSIX path (MIDI commands and the places of errors name files so), and the system folder as
+// SYSTEM.
 inline std::string GameLines(const std::string& log, const fs::path& folder) {
   std::string inside = folder.string();
   std::replace(inside.begin(), inside.end(), '/', '\\');
@@ -65,6 +66,10 @@ inline std::string GameLines(const std::string& log, const fs::path& folder) {
       for (size_t at = line.find(path); at != std::string::npos; at = line.find(path, at))
         line.replace(at, path.size(), "GAME");
     }
+    // Errors in the kernel's classes name the system folder.
+    const std::string system = PELKA_BINARY_DIR;
+    for (size_t at = line.find(system); at != std::string::npos; at = line.find(system, at))
+      line.replace(at, system.size(), "SYSTEM");
     result += line + "\n";
   }
   return result;

@@ -58,18 +58,19 @@ TEST_F(StartPageTest, AMissingStartPageIsMadeInTheGameFolder) {
   EXPECT_EQ(player->project().getParam("savedVersion"), "1080");
 }
 
-TEST_F(StartPageTest, AClassThatDoesNotCompileIsReportedAndThePlayerGoesOn) {
+// Nobody can fix the page of a headless run: it ends at once, with a status of its own.
+TEST_F(StartPageTest, AClassThatDoesNotCompileIsReportedAndAHeadlessRunEnds) {
   Write("Bad.pelka", "extends classes.lang.Object;\r\nfunction f( {\r\n");
   Write("index.cmml",
         "<resourcelist name=\"usr\"><resourcelist name=\"classes\">"
         "<class name=\"Bad\" src=\"Bad.pelka\"/></resourcelist></resourcelist>");
-  EXPECT_EQ(Run(30), kExitNormal);
+  EXPECT_EQ(Run(30), kExitStartPageFailed);
   EXPECT_TRUE(BoxShown("初期化に失敗しました"));
   EXPECT_TRUE(player->boot_state().booted);
   EXPECT_FALSE(player->boot_state().failed);
   EXPECT_TRUE(player->boot_state().page_not_ready);
   EXPECT_FALSE(RootDriver(player->machine()).HasRootProcess());
-  EXPECT_TRUE(player->frame_loop().check_exec());
+  EXPECT_FALSE(player->frame_loop().check_exec()) << "the game never started";
 }
 
 TEST_F(StartPageTest, ProjectWithoutAGameFolderProjectStillStarts) {

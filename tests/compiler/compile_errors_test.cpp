@@ -65,7 +65,7 @@ TEST_F(CompileErrors, Texts) {
   }
 }
 
-TEST_F(CompileErrors, ReportedWithTheLastStatementsPosition) {
+TEST_F(CompileErrors, ReportedAtTheStatementThatHoldsTheFault) {
   vm::TRTTI& type = MakeClass("t.T", "\\k\\T.pelka");
   const std::string source = "x = 1;\ny = 2;\nif (g()) x;";
   EXPECT_TRUE(CompileClass(type, source, true, environment));
@@ -74,7 +74,7 @@ TEST_F(CompileErrors, ReportedWithTheLastStatementsPosition) {
   EXPECT_TRUE(report.alert);
   EXPECT_EQ(report.text, "T:" + Cp("関数gは未定義です"));
   EXPECT_EQ(report.file, "\\k\\T.pelka");
-  EXPECT_EQ(report.position, static_cast<int>(source.find(";\nif")));
+  EXPECT_EQ(report.position, static_cast<int>(source.find("if")));
   EXPECT_TRUE(type.failed());
   EXPECT_FALSE(type.compiled());
   EXPECT_TRUE(environment.saved.empty());
@@ -86,16 +86,36 @@ TEST_F(CompileErrors, PositionIsZeroBeforeTheFirstStatement) {
   EXPECT_EQ(console.lines.back().position, 0);
 }
 
-TEST_F(CompileErrors, SyntaxErrorsNameTheFileAndWhereParsingStopped) {
-  vm::TRTTI& type = MakeClass("t.T", "\\k\\T.pelka");
-  const std::string source = "x = 1;\ny = ;";
-  EXPECT_TRUE(CompileClass(type, source, true, environment));
-  const auto& report = console.lines.back();
-  EXPECT_TRUE(report.alert);
-  EXPECT_EQ(report.text, Cp("文法エラー:") + "\\k\\T.pelka");
-  EXPECT_EQ(report.file, "\\k\\T.pelka");
-  EXPECT_EQ(report.position, static_cast<int>(source.find("= ;")));
-  EXPECT_TRUE(type.failed());
+TEST_F(CompileErrors, SyntaxErrorsNameTheFileAndTheTokenThatCouldNotBeRead) {
+  struct Case {
+    std::string source;
+    size_t position;
+  };
+  const std::string missing_value = "x = 1;\ny = ;";
+  const std::string missing_semicolon = "x = 1 y = 2;";
+  const std::string function_after_statement = "x = 1;\nfunction f() { return 1; }";
+  const std::string deep_in_a_loop = "while (1) {\n  if (x) {\n    y = y + ;\n  }\n}";
+  const std::string unclosed_block = "if (x) {\n  y = 2;";
+  const Case cases[] = {
+      {missing_value, missing_value.find(";", 6)},
+      {missing_semicolon, missing_semicolon.find("y")},
+      {function_after_statement, function_after_statement.find("function")},
+      // The search gives back the whole loop; the error is still where reading stopped.
+      {deep_in_a_loop, deep_in_a_loop.find(";")},
+      // The text ends early: the place is the end of the last token.
+      {unclosed_block, unclosed_block.size()},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.source);
+    vm::TRTTI& type = MakeClass("t.T", "\\k\\T.pelka");
+    EXPECT_TRUE(CompileClass(type, c.source, true, environment));
+    const auto& report = console.lines.back();
+    EXPECT_TRUE(report.alert);
+    EXPECT_EQ(report.text, Cp("文法エラー:") + "\\k\\T.pelka");
+    EXPECT_EQ(report.file, "\\k\\T.pelka");
+    EXPECT_EQ(report.position, static_cast<int>(c.position));
+    EXPECT_TRUE(type.failed());
+  }
 }
 
 TEST_F(CompileErrors, NothingShownWithoutReporting) {

@@ -54,15 +54,35 @@ TEST_F(LinkInfo, ElementsNameEveryResolvedOperand) {
   }
 }
 
-TEST_F(LinkInfo, CallPositionIsTheStatementBeforeAnIf) {
-  vm::TRTTI& type = Compile("t.T", "function g() {} x = 1; if (g()) x;");
-  const auto& elements = type.class_code()->elements;
-  ASSERT_GE(elements.size(), 5u);
-  // x = 1; then the call inside the condition reuses that statement's position.
-  EXPECT_EQ(elements[0].Info, "t.T,21");
-  EXPECT_EQ(elements[3].Kind, vm::Op_Point);
-  EXPECT_EQ(elements[3].Info, "t.T,21");
-  EXPECT_EQ(elements[4].Kind, vm::Op_SCall);
+TEST_F(LinkInfo, KeywordStatementsRecordTheirOwnPosition) {
+  // An error in a condition, a loop's list or a returned value names its own statement, not the
+  // expression statement compiled before it.
+  struct Case {
+    const char* source;
+    const char* keyword;
+  };
+  const Case cases[] = {
+      {"function g() {} x = 1; if (g()) x;", "if"},
+      {"function g() {} x = 1; while (g()) x;", "while"},
+      {"function g() {} x = 1; for (e in g()) x;", "for"},
+      {"function g() { x = 1; return g(); }", "return"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.source);
+    const std::string source = c.source;
+    vm::TRTTI& type = Compile("t.T", source);
+    const std::string expected = "t.T," + std::to_string(source.find(c.keyword));
+    bool found = false;
+    for (const vm::TCInfoElem& element : type.class_code()->elements)
+      found = found || (element.Kind == vm::Op_Point && element.Info == expected);
+    for (const vm::TFunction* function : type.methods()) {
+      const auto* normal = dynamic_cast<const vm::TNormalFunction*>(function);
+      if (!normal || !normal->code()) continue;
+      for (const vm::TCInfoElem& element : normal->code()->elements)
+        found = found || (element.Kind == vm::Op_Point && element.Info == expected);
+    }
+    EXPECT_TRUE(found) << expected;
+  }
 }
 
 }  // namespace

@@ -164,11 +164,11 @@ TEST(InputScriptTest, HeadlessBackEndDeliversKeysAndMouse) {
   backend.set_input_script(InputScript(ParseInputScript(
       "1 key down right\n1 mouse press 30 40 right\n3 key up right\n3 mouse release 31 41")));
   backend.BeginFramePass(0);
-  EXPECT_FALSE(backend.keys().IsDown(0x27));
+  EXPECT_FALSE(backend.keys().Poll(0x27));
   EXPECT_FALSE(backend.events().Poll(event));
 
   backend.BeginFramePass(1);
-  EXPECT_TRUE(backend.keys().IsDown(0x27));
+  EXPECT_TRUE(backend.keys().Poll(0x27));
   std::vector<Event> seen;
   while (backend.events().Poll(event))
     seen.push_back(event);
@@ -181,14 +181,32 @@ TEST(InputScriptTest, HeadlessBackEndDeliversKeysAndMouse) {
   EXPECT_EQ(seen[1].button, 2);
 
   backend.BeginFramePass(2);
-  EXPECT_TRUE(backend.keys().IsDown(0x27));
+  EXPECT_TRUE(backend.keys().Poll(0x27));
   backend.BeginFramePass(3);
-  EXPECT_FALSE(backend.keys().IsDown(0x27));
+  EXPECT_FALSE(backend.keys().Poll(0x27));
   ASSERT_TRUE(backend.events().Poll(event));
   EXPECT_EQ(event.kind, EventKind::kKeyUp);
   ASSERT_TRUE(backend.events().Poll(event));
   EXPECT_EQ(event.kind, EventKind::kMouseUp);
   EXPECT_EQ(event.button, 1);
+}
+
+TEST(InputScriptTest, AKeyDownAndUpOnOneFrameReadsDownForOnePoll) {
+  HeadlessBackend backend;
+  backend.set_input_script(InputScript(ParseInputScript(
+      "1 key down space\n1 key up space\n3 key down A\n4 key down A\n4 key up A")));
+  backend.BeginFramePass(0);
+  EXPECT_FALSE(backend.keys().Poll(0x20));
+  backend.BeginFramePass(1);
+  EXPECT_TRUE(backend.keys().Poll(0x20));
+  EXPECT_FALSE(backend.keys().Poll(0x20));  // a second poll in the same frame
+  backend.BeginFramePass(2);
+  EXPECT_FALSE(backend.keys().Poll(0x20));
+  backend.BeginFramePass(3);
+  EXPECT_TRUE(backend.keys().Poll('A'));
+  // A "key down" for a key already down is no new press: let go on the same frame, it is up.
+  backend.BeginFramePass(4);
+  EXPECT_FALSE(backend.keys().Poll('A'));
 }
 
 }  // namespace

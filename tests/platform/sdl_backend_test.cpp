@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -276,6 +277,61 @@ TEST_F(SdlBackendTest, WaitKeepsTheEventItTakes) {
   EXPECT_EQ(event.kind, EventKind::kClose);
 }
 
+// An environment variable set or unset for as long as it lives, then as it was.
+class ScopedEnv {
+ public:
+  ScopedEnv(const char* name, const char* value) : name_(name) {
+    const char* was = std::getenv(name);
+    if (was != nullptr) was_ = was;
+    if (value != nullptr) {
+      setenv(name, value, 1);
+    } else {
+      unsetenv(name);
+    }
+  }
+  ~ScopedEnv() {
+    if (was_) {
+      setenv(name_, was_->c_str(), 1);
+    } else {
+      unsetenv(name_);
+    }
+  }
+  ScopedEnv(const ScopedEnv&) = delete;
+  ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+ private:
+  const char* name_;
+  std::optional<std::string> was_;
+};
+
+// Without X11 or Wayland, SDL falls back to its offscreen or dummy driver, which show nothing: the
+// back end opens on one only when SDL_VIDEODRIVER names it.
+TEST_F(SdlBackendTest, ADriverThatShowsNothingOpensOnlyWhenNamed) {
+  struct Case {
+    const char* video_driver;  // null: unset
+    bool opens;
+  } cases[] = {
+      // Named, offscreen would open too, but its renderer loads the system's GL libraries, whose
+      // memory the leak checker holds against the test.
+      {"dummy", true},
+      {nullptr, false},
+      {"", false},
+  };
+  const ScopedEnv no_x11("DISPLAY", nullptr);
+  const ScopedEnv no_wayland("WAYLAND_DISPLAY", nullptr);
+  const ScopedEnv no_wayland_socket("XDG_RUNTIME_DIR", nullptr);
+  for (const Case& c : cases) {
+    const char* shown = c.video_driver ? c.video_driver : "(unset)";
+    const ScopedEnv driver("SDL_VIDEODRIVER", c.video_driver);
+    std::string error;
+    std::unique_ptr<Backend> backend = MakeSdlBackend(SdlOptions{}, error);
+    EXPECT_EQ(backend != nullptr, c.opens) << shown << ": " << error;
+    if (!c.opens) {
+      EXPECT_EQ(error.rfind("no display: ", 0), 0u) << shown << ": " << error;
+    }
+  }
+}
+
 TEST_F(SdlBackendTest, TheClocksAgree) {
   std::unique_ptr<Backend> backend = Open(1);
   ASSERT_NE(backend, nullptr);
@@ -295,7 +351,36 @@ TEST_F(SdlBackendTest, NoKeyIsHeldWithoutAKeyboard) {
   std::unique_ptr<Backend> backend = Open(1);
   ASSERT_NE(backend, nullptr);
   for (int virtual_key = -1; virtual_key <= 300; ++virtual_key) {
-    EXPECT_FALSE(backend->keys().IsDown(virtual_key)) << virtual_key;
+    EXPECT_FALSE(backend->keys().Poll(virtual_key)) << virtual_key;
+  }
+}
+
+// SDL's keyboard state does not follow pushed key events, so a pushed pair reads as a tap that
+// SDL's state never saw: only the press told by the translation of events shows it.
+TEST_F(SdlBackendTest, AKeyPressedAndReleasedBetweenPollsReadsDownForOnePoll) {
+  struct Case {
+    const char* name;
+    Uint8 repeat;
+    bool down;  // what the first poll after the pair reads
+  } cases[] = {
+      {"a press", 0, true},
+      {"a repeat of a held key is no press", 1, false},
+  };
+  std::unique_ptr<Backend> backend = Open(1);
+  ASSERT_NE(backend, nullptr);
+  for (const Case& c : cases) {
+    for (Uint32 type : {SDL_KEYDOWN, SDL_KEYUP}) {
+      SDL_Event key{};
+      key.type = type;
+      key.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+      key.key.repeat = type == SDL_KEYDOWN ? c.repeat : 0;
+      key.key.keysym.scancode = SDL_SCANCODE_SPACE;
+      ASSERT_EQ(SDL_PushEvent(&key), 1) << SDL_GetError();
+    }
+    Event event;
+    EXPECT_TRUE(TakeUntil(*backend, EventKind::kKeyUp, event)) << c.name;
+    EXPECT_EQ(backend->keys().Poll(0x20), c.down) << c.name;
+    EXPECT_FALSE(backend->keys().Poll(0x20)) << c.name << ", second poll";
   }
 }
 

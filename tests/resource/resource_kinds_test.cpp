@@ -270,6 +270,36 @@ TEST_F(WorldTest, ResourceFilesReadAsCrLfLines) {
   EXPECT_EQ(ReadResourceFile(world, Path("blank.txt")), "\r\n\r\n");
 }
 
+TEST_F(WorldTest, ResourceFilesInUtf8ReadAsCp932) {
+  struct Case {
+    const char* name;
+    std::string bytes;
+    std::string text;
+  } cases[] = {
+      {"utf8 with a byte-order mark",
+       "\xEF\xBB\xBF"
+       "a\n\xE3\x81\x82\n",
+       "a\r\n\x82\xA0\r\n"},
+      {"utf8 without a mark", "a\n\xE3\x81\x82\n", "a\r\n\x82\xA0\r\n"},
+      {"cp932 stays as it is", "a\n\x82\xA0\x95\x5C\n", "a\r\n\x82\xA0\x95\x5C\r\n"},
+  };
+  for (const Case& c : cases) {
+    WriteFile("source.txt", c.bytes);
+    EXPECT_EQ(ReadResourceFile(world, Path("source.txt")), c.text) << c.name;
+  }
+}
+
+TEST_F(WorldTest, ALinkedPageInUtf8ReadsAsCp932) {
+  WriteFile("page.cmml",
+            "<resourcelist name=\"y\">\n<param name=\"p\" value=\"\xE3\x81\x82\"/>\n"
+            "</resourcelist>\n");
+  auto linked = LoadLinkedFile(world, "page.cmml");
+  ASSERT_NE(linked, nullptr);
+  EXPECT_EQ(SaveLines(*linked), (std::vector<std::string>{"<resourcelist name=\"y\">",
+                                                          " <param name=\"p\" value=\"\x82\xA0\"/>",
+                                                          "</resourcelist>"}));
+}
+
 TEST_F(WorldTest, DamagedResourceFilesGiveMessages) {
   WriteFile("empty.res", "");
   EXPECT_THROW(LoadLinkedFile(world, "empty.res"), TagError);

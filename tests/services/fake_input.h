@@ -10,7 +10,7 @@ namespace pelka::services::testing {
 
 class FakeKeys : public platform::KeyState {
  public:
-  bool IsDown(int virtual_key) override {
+  bool IsHeld(int virtual_key) override {
     asked.push_back(virtual_key);
     return virtual_key >= 0 && virtual_key < 256 && down[virtual_key];
   }

@@ -40,12 +40,15 @@ void LoggedMidiLink::Send(const std::string& command, bool loop) {
   }
 }
 
-bool ScriptedKeys::IsDown(int virtual_key) {
-  return virtual_key >= 0 && virtual_key < 256 && down_[virtual_key];
+bool ScriptedKeys::IsHeld(int virtual_key) {
+  return down_[virtual_key];
 }
 
 void ScriptedKeys::Set(int virtual_key, bool down) {
-  if (virtual_key >= 0 && virtual_key < 256) down_[virtual_key] = down;
+  if (virtual_key < 0 || virtual_key >= kKeys) return;
+  // A "key down" for a key already down is no new press.
+  if (down && !down_[virtual_key]) NotePress(virtual_key);
+  down_[virtual_key] = down;
 }
 
 uint64_t VirtualAudio::SamplesAt(double ms) {

@@ -106,13 +106,17 @@ class LoggedMidiLink : public MidiLink {
   bool started_ = false;
 };
 
+// Keys that the input script holds down and lets go. A key that goes down and up on the same
+// frame is held for no time at all, and reads as held for one poll all the same.
 class ScriptedKeys : public KeyState {
  public:
-  bool IsDown(int virtual_key) override;
   void Set(int virtual_key, bool down);
 
+ protected:
+  bool IsHeld(int virtual_key) override;
+
  private:
-  bool down_[256] = {};
+  bool down_[kKeys] = {};
 };
 
 class NoJoystick : public Joystick {

@@ -12,7 +12,8 @@
 // events of frame 0 happen before the first pass runs. Frames never go backwards from one line
 // to the next. KEY is a key name (A to Z, 0 to 9, LEFT, UP, RIGHT, DOWN, SPACE, ENTER, ESCAPE,
 // SHIFT, CTRL, ALT, F1 to F12, any letter case) or a Windows virtual-key code in hexadecimal
-// (0x01 to 0xFF). X and Y are game pixels.
+// (0x01 to 0xFF). X and Y are game pixels. A key down and up on the same frame is a tap, which
+// the game's next read of that key sees held (see KeyState).
 #include <cstdint>
 #include <string>
 #include <string_view>

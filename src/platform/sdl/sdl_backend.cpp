@@ -1,11 +1,37 @@
 #include "platform/sdl/sdl_backend.h"
 
+#include <string_view>
+
 #include "platform/sdl/sdl_backend_impl.h"
 
 namespace pelka::platform {
 namespace {
 
 constexpr Uint32 kSessionSystems = SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER;
+
+// Video drivers that show nothing on any screen.
+constexpr const char* kInvisibleDrivers[] = {"offscreen", "dummy"};
+
+// Whether SDL_VIDEODRIVER is `driver`: SDL 2.26 takes one driver name there, as written.
+bool AskedForDriver(std::string_view driver) {
+  const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+  return asked != nullptr && driver == asked;
+}
+
+// Without X11 or Wayland SDL falls back to a driver that shows nothing, and the game would run
+// unseen: that is only wanted when asked for, as tests do.
+bool DriverShowsWindows(std::string& error) {
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if (driver == nullptr) return true;
+  for (const char* invisible : kInvisibleDrivers) {
+    if (std::string_view(driver) == invisible && !AskedForDriver(driver)) {
+      error = std::string("no display: SDL found neither X11 nor Wayland and chose its \"") +
+              driver + "\" video driver, which shows nothing";
+      return false;
+    }
+  }
+  return true;
+}
 
 }  // namespace
 
@@ -22,7 +48,7 @@ bool SdlSession::Start(std::string& error) {
     return false;
   }
   started_ = true;
-  return true;
+  return DriverShowsWindows(error);
 }
 
 bool SdlBackend::Open(const SdlOptions& options, std::string& error) {

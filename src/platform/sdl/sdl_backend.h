@@ -12,7 +12,9 @@ struct SdlOptions {
   bool fullscreen = false;
 };
 
-// Opens the main window. Returns null and sets `error` (UTF-8) when SDL cannot start.
+// Opens the main window. Returns null and sets `error` (UTF-8) when SDL cannot start or finds no
+// display ("no display: ..."; SDL's offscreen and dummy drivers count as a display only when
+// SDL_VIDEODRIVER names them).
 std::unique_ptr<Backend> MakeSdlBackend(const SdlOptions& options, std::string& error);
 
 }  // namespace pelka::platform

@@ -24,6 +24,8 @@ class SdlSession {
   SdlSession(const SdlSession&) = delete;
   SdlSession& operator=(const SdlSession&) = delete;
 
+  // Fails when SDL cannot start, or when it found no display and fell back to a video driver that
+  // shows nothing without SDL_VIDEODRIVER naming it.
   bool Start(std::string& error);
 
  private:
@@ -55,9 +57,9 @@ class SdlBackend : public Backend {
   SdlSession session_;
   SdlClock clock_;
   SdlWindow window_;
-  SdlEvents events_{window_};
-  SdlMessageBox message_box_{window_};
   SdlKeys keys_;
+  SdlEvents events_{window_, keys_};
+  SdlMessageBox message_box_{window_};
   SdlJoystick joystick_;
   SdlAudio audio_;
   SdlLauncher launcher_;

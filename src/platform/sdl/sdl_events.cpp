@@ -64,6 +64,7 @@ bool SdlEvents::Translate(const SDL_Event& from, Event& to) {
       to.key = VirtualKeyFromScancode(from.key.keysym.scancode);
       if (to.key == 0) return false;
       to.kind = from.type == SDL_KEYDOWN ? EventKind::kKeyDown : EventKind::kKeyUp;
+      if (to.kind == EventKind::kKeyDown && from.key.repeat == 0) keys_.NotePress(to.key);
       return true;
     case SDL_RENDER_TARGETS_RESET:
     case SDL_RENDER_DEVICE_RESET:

@@ -4,15 +4,18 @@
 #include <deque>
 
 #include "platform/events.h"
+#include "platform/input.h"
 #include "platform/sdl/sdl_window.h"
 
 namespace pelka::platform {
 
 // SDL's event queue in the game's terms. Events of the splash window are handled here (it redraws
-// itself); the game hears only of the main window, the keyboard and quitting.
+// itself); the game hears only of the main window, the keyboard and quitting. Each key press is
+// also told to the key state as it is translated, so that a poll of the keys sees it even when
+// its release came in the same pumping of events.
 class SdlEvents : public EventSource {
  public:
-  explicit SdlEvents(SdlWindow& window) : window_(window) {}
+  SdlEvents(SdlWindow& window, KeyState& keys) : window_(window), keys_(keys) {}
   bool Poll(Event& event) override;
   void Wait(uint32_t ms) override;
   // Queues an event of our own ahead of SDL's.
@@ -23,6 +26,7 @@ class SdlEvents : public EventSource {
   bool TranslateWindowEvent(const SDL_WindowEvent& from, Event& to);
 
   SdlWindow& window_;
+  KeyState& keys_;
   // Taken from SDL by Wait but not yet polled.
   std::deque<Event> pending_;
 };

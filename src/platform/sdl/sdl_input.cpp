@@ -16,7 +16,7 @@ static_assert(SDL_SCANCODE_A == 4 && SDL_SCANCODE_1 == 30 && SDL_SCANCODE_0 == 3
                   SDL_SCANCODE_RSHIFT == 229 && SDL_SCANCODE_RALT == 230,
               "the virtual-key table assumes SDL's scancodes");
 
-bool SdlKeys::IsDown(int virtual_key) {
+bool SdlKeys::IsHeld(int virtual_key) {
   int count = 0;
   const Uint8* state = SDL_GetKeyboardState(&count);
   ScancodeList keys = ScancodesOfVirtualKey(virtual_key);

@@ -6,10 +6,12 @@
 namespace pelka::platform {
 
 // Key state from SDL's keyboard state, which follows the events pumped so far and reads every key
-// as released while none of our windows has the focus.
+// as released while none of our windows has the focus. SDL's keyboard state alone would miss a key
+// that went down and up within one pumping of events: SdlEvents tells each press as it translates
+// it.
 class SdlKeys : public KeyState {
- public:
-  bool IsDown(int virtual_key) override;
+ protected:
+  bool IsHeld(int virtual_key) override;
 };
 
 // Joystick 0 through SDL's raw joystick interface, opened on the first reading.
