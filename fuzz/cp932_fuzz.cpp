@@ -1,11 +1,13 @@
 // CP932 text at the edges: any bytes decode (one code point per character, never reading past the
-// text) and convert to UTF-8 and back; any bytes taken as UTF-8 convert to CP932.
+// text) and convert to UTF-8 and back; any bytes taken as UTF-8 convert to CP932; any bytes read
+// as a source give CP932 text, in which every position has a line and column.
 #include <cstdint>
 #include <cstdlib>
 #include <string>
 
 #include "fuzz_support.h"
 #include "platform/cp932.h"
+#include "platform/source_text.h"
 
 using namespace pelka;
 
@@ -24,5 +26,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     ascii &= c >= 0x20 && c < 0x7F && c != '\\' && c != '~';
   if (ascii && back != text) std::abort();
   platform::Utf8ToCp932(text);
+  const std::string source = platform::SourceTextToCp932(text);
+  // Text without a byte from 0x80 up is read as it stands.
+  bool seven_bit = true;
+  for (char c : text)
+    seven_bit &= static_cast<uint8_t>(c) < 0x80;
+  if (seven_bit && source != text) std::abort();
+  int lines = 1;
+  for (char c : source)
+    lines += c == '\n';
+  const platform::LineColumn end = platform::LineColumnAt(source, source.size() + 1);
+  if (end.line != lines || end.column < 1) std::abort();
   return 0;
 }

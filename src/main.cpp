@@ -7,6 +7,7 @@
 
 #include "app/app_console.h"
 #include "app/command_line.h"
+#include "app/game_check.h"
 #include "app/player.h"
 #include "platform/file_system.h"
 #include "platform/headless/headless_backend.h"
@@ -43,6 +44,7 @@ int main(int argc, char** argv) {
     std::fputs(app::VersionText().c_str(), stdout);
     return app::kExitNormal;
   }
+  if (options.check) return app::RunCheck(options, stdout, stderr);
   // A window takes its input from the keyboard and the mouse.
   if (!options.input_file.empty() && !options.headless)
     return Fail(app::kExitBadCommandLine, "--input needs --headless");

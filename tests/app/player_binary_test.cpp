@@ -76,6 +76,24 @@ TEST(PlayerBinaryTest, WithoutLogTheConsoleShowsNothing) {
   EXPECT_EQ(r.output, "");
 }
 
+// Without --log an author still sees in the terminal why a game does not start, and the status
+// says it did not.
+TEST(PlayerBinaryTest, WithoutLogMessageBoxesReachTheTerminal) {
+  const std::filesystem::path game =
+      std::filesystem::path(::testing::TempDir()) / "no_log_syntax_error";
+  std::filesystem::remove_all(game);
+  std::filesystem::copy(std::filesystem::path(PELKA_SOURCE_DIR) / "tests/games/syntax_error", game,
+                        std::filesystem::copy_options::recursive);
+  RunResult r = RunPlayer("--headless --frames 30 '" + game.string() + "'");
+  EXPECT_EQ(r.status, 3) << r.output;
+  const std::string place = "[message box] 文法エラー:";
+  EXPECT_EQ(r.output.find("Loading Page"), std::string::npos) << "only boxes: " << r.output;
+  EXPECT_NE(r.output.find(place), std::string::npos) << r.output;
+  EXPECT_NE(r.output.find("  at " + (game / "Broken.pelka").string() + ":4:5\n"), std::string::npos)
+      << r.output;
+  EXPECT_NE(r.output.find("[message box] 初期化に失敗しました\n"), std::string::npos) << r.output;
+}
+
 // Without X11 or Wayland SDL falls back to a video driver that shows nothing: a window run would
 // play on unseen. It ends at once instead, telling the user to run headless.
 TEST(PlayerBinaryTest, WithoutADisplayAWindowRunEndsAndSaysSo) {

@@ -1,0 +1,423 @@
+#include "app/game_check.h"
+
+#include <exception>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <unordered_set>
+#include <utility>
+#include <vector>
+
+#include "app/check_console.h"
+#include "app/check_report.h"
+#include "app/player.h"
+#include "app/program_names.h"
+#include "compiler/front_end.h"
+#include "compiler/source_lint.h"
+#include "graphics/bmp_decoder.h"
+#include "platform/clock.h"
+#include "platform/cp932.h"
+#include "platform/file_system.h"
+#include "platform/paths.h"
+#include "platform/program_path.h"
+#include "resource/class_resource.h"
+#include "resource/cpattern.h"
+#include "resource/custom_resource.h"
+#include "resource/generator.h"
+#include "resource/global_value.h"
+#include "resource/kernel_natives.h"
+#include "resource/kernel_resources.h"
+#include "resource/machine_host.h"
+#include "resource/messages.h"
+#include "resource/page_shell.h"
+#include "resource/pages.h"
+#include "resource/project_manager.h"
+#include "resource/resource_kinds.h"
+#include "resource/resource_list.h"
+#include "resource/resource_world.h"
+#include "storage/cookies.h"
+#include "vm/machine.h"
+#include "vm/rtti.h"
+
+namespace pelka::app {
+namespace {
+
+using platform::SourcePosition;
+
+// The player's screen, sound and window around the pages: a check has none. Patterns are not
+// rebuilt either, since that assigns each pattern's global by evaluating its name: the check
+// looks at the bitmaps itself.
+class NoShell : public resource::PageShell {
+ public:
+  void SetBusy(bool) override {}
+  void SetPageNotReady(bool) override {}
+  void ClearDisplayList() override {}
+  void StopSound() override {}
+  void RebuildPatterns() override {}
+  void SetScreenDesignMode(bool) override {}
+  void StartSequencerTimer() override {}
+  void PageStarted() override {}
+  void RefreshDebugger() override {}
+  void CloseMainWindow() override {}
+};
+
+// Time stands still: nothing of a check waits or is timed.
+class StillClock : public platform::Clock {
+ public:
+  double NowMs() override { return 0; }
+  uint32_t TickCount() override { return 0; }
+  void Sleep(uint32_t) override {}
+};
+
+std::string Key(const std::string& path) {
+  return platform::ToLowerAscii(path);
+}
+
+// Calls `visit` for every resource of the subtree, the subtree's own first.
+void ForEachResource(resource::TResource& subtree,
+                     std::function<void(resource::TResource&)> visit) {
+  class Each : public resource::TResourceIterator {
+   public:
+    explicit Each(std::function<void(resource::TResource&)> visit) : visit_(std::move(visit)) {}
+    void Visit(resource::TResource& resource) override { visit_(resource); }
+
+   private:
+    std::function<void(resource::TResource&)> visit_;
+  } each(std::move(visit));
+  subtree.Accept(each);
+}
+
+class GameCheck {
+ public:
+  GameCheck(std::string program_dir, std::string game_dir)
+      : program_dir_(std::move(program_dir)),
+        game_dir_(std::move(game_dir)),
+        project_file_(game_dir_ + "\\" + resource::kProjectFileName) {
+    host_.Attach(world_);
+    console_.set_file_source(
+        [this] { return world_.open_files().empty() ? file_ : world_.open_files().back(); });
+  }
+  // Classes of the game hold nothing that runs; what the pages made goes as the player's does.
+  ~GameCheck() { pages_.stopGame(); }
+  GameCheck(const GameCheck&) = delete;
+  GameCheck& operator=(const GameCheck&) = delete;
+
+  // As the player's boot: the kernel is read and compiled and its natives are bound. Errors reach
+  // the caller. The check reads only the game and the system folder, and writes nothing at all.
+  void BootKernel();
+  void Check();
+  CheckReport& report() { return report_; }
+
+ private:
+  // The pages in the order the player would meet them: the start page, the project's pages, then
+  // every page of the game folder; each once.
+  std::vector<std::string> PagesToCheck();
+  void CheckPage(const std::string& page);
+  // The page's classes in the project, and those the project already holds under their names
+  // from another source, compiled apart so that their faults show too.
+  void CollectClasses(const std::string& page);
+  void CompileApart(const std::vector<resource::TClassResource*>& classes,
+                    const std::string& folder);
+  // Keeps a compiled class for the lint, with what it says about names.
+  void Remember(resource::TClassResource& resource, const std::string& folder);
+  // The files the resources name, the bitmaps, and the names they give values to.
+  void CheckResources(resource::TResource& subtree);
+  void CheckBitmap(const resource::TCPat& pattern);
+  void Lint();
+
+  void AddKernelNames();
+  std::optional<compiler::ParsedClass> Parse(const std::string& source);
+  void DrainConsole();
+  void Report(Severity severity, const std::string& file, const std::string& message) {
+    report_.Add(severity, {file, CheckReport::kWholeFile}, message);
+  }
+
+  const std::string program_dir_;
+  const std::string game_dir_;
+  const std::string project_file_;
+  CheckConsole console_;
+  platform::FileSystem files_;
+  StillClock clock_;
+  NoShell shell_;
+  vm::Machine machine_{&console_};
+  resource::MachineHost host_{machine_};
+  resource::ResourceWorld world_{console_, &files_, &host_};
+  storage::Cookies cookies_;
+  resource::TPrjManager project_{world_, clock_};
+  resource::TPages pages_{world_, host_, project_, cookies_, shell_};
+  CheckReport report_{files_};
+  ProgramNames names_;
+  std::unique_ptr<grammar::TYup> grammar_ = compiler::MakeLanguageGrammar();
+  // The file being checked, to which a finding without a place of its own belongs.
+  std::string file_;
+
+  struct LintedClass {
+    std::string source;
+    std::string folder;
+    compiler::ParsedClass parsed;
+  };
+  std::vector<LintedClass> classes_;
+  std::unordered_set<std::string> remembered_;
+};
+
+void GameCheck::BootKernel() {
+  file_ = platform::ResolvePath(resource::kKernelResourceFile, program_dir_);
+  files_.set_current_folder(program_dir_);
+  files_.Confine({game_dir_, program_dir_}, {});
+  world_.set_base_folder(program_dir_);
+  resource::LoadKernelResources(world_, program_dir_);
+  world_.root()->Init();
+  resource::BindKernelNatives(machine_, world_);
+  DrainConsole();
+  AddKernelNames();
+}
+
+void GameCheck::AddKernelNames() {
+  std::vector<resource::TClassResource*> classes;
+  if (resource::TResource* kernel = world_.root()->Find("classes")) {
+    ForEachResource(*kernel, [&classes](resource::TResource& resource) {
+      if (auto* type = dynamic_cast<resource::TClassResource*>(&resource)) classes.push_back(type);
+    });
+  }
+  for (resource::TClassResource* resource : classes) {
+    names_.AddClassName(resource->name());
+    vm::TRTTI* type = resource::MachineHost::ClassOf(resource);
+    std::optional<compiler::ParsedClass> parsed = Parse(resource->src());
+    if (!type || !parsed) continue;
+    std::vector<std::string> ancestors;
+    for (vm::TRTTI* parent = type->superclass(); parent; parent = parent->superclass())
+      ancestors.push_back(parent->src());
+    names_.AddClass(resource->src(), ancestors, compiler::CollectClassNames(*parsed->tree));
+  }
+}
+
+std::optional<compiler::ParsedClass> GameCheck::Parse(const std::string& source) {
+  std::string text;
+  try {
+    text = resource::SourceTextOfFile(files_.ReadFile(source, resource::kMaxResourceFileSize));
+  } catch (const std::exception&) {
+    return std::nullopt;
+  }
+  compiler::ParsedClass parsed = compiler::ParseClassSource(*grammar_, text);
+  if (!parsed.tree) return std::nullopt;
+  return parsed;
+}
+
+void GameCheck::DrainConsole() {
+  for (CheckConsole::Alert& alert : console_.TakeAlerts()) {
+    SourcePosition place{alert.file.empty() ? file_ : alert.file, CheckReport::kWholeFile};
+    if (!alert.trace.empty() && !alert.trace.front().file.empty()) place = alert.trace.front();
+    report_.Add(Severity::kError, place, alert.text);
+  }
+  for (const auto& [file, count] : console_.TakeUnkept())
+    report_.AddUnkept(Severity::kError, file.empty() ? file_ : file, count);
+}
+
+std::vector<std::string> GameCheck::PagesToCheck() {
+  std::vector<std::string> pages;
+  std::unordered_set<std::string> known;
+  auto add = [&pages, &known](const std::string& page) {
+    if (known.insert(Key(platform::StripTrailingBackslash(page))).second) pages.push_back(page);
+  };
+  file_ = project_file_;
+  const std::string start = pages_.chooseStartPage(game_dir_);
+  DrainConsole();
+  if (files_.IsFile(start)) {
+    add(start);
+  } else {
+    Report(Severity::kWarning, project_file_,
+           "the start page " + platform::RelativePath(start, game_dir_) +
+               " does not exist: the player makes it, as an empty page");
+  }
+  if (resource::TResource* project = world_.root()->FindChild("project")) {
+    CheckResources(*project);
+    if (auto* list = dynamic_cast<resource::TResourceList*>(project->FindChild("pages"))) {
+      for (size_t i = 0; i < list->ChildCount(); ++i) {
+        const std::string& page = list->ChildAt(i)->src();
+        if (files_.IsFile(page)) add(page);
+      }
+    }
+  }
+  for (const std::string& name : files_.ListFiles(game_dir_, "cmml"))
+    add(game_dir_ + "\\" + name);
+  return pages;
+}
+
+void GameCheck::Check() {
+  for (const std::string& page : PagesToCheck())
+    CheckPage(page);
+  Lint();
+}
+
+void GameCheck::CheckPage(const std::string& page) {
+  file_ = page;
+  const std::string folder = platform::ParentDir(page);
+  // The player would make a project file beside a page that has none, and a check writes nothing.
+  if (project_.needsReopen(page) && !files_.IsFile(folder + "\\" + resource::kProjectFileName)) {
+    Report(Severity::kWarning, page,
+           std::string("the page's folder has no ") + resource::kProjectFileName +
+               ": the player would make one to open the page; it is not checked");
+    return;
+  }
+  try {
+    pages_.loadPage(page);
+  } catch (const std::exception& error) {
+    DrainConsole();
+    Report(Severity::kError, page, error.what());
+  }
+  DrainConsole();
+  resource::TResource* usr = world_.root()->FindChild("usr");
+  if (usr && platform::SamePath(usr->src(), page)) CheckResources(*usr);
+  CollectClasses(page);
+}
+
+void GameCheck::CollectClasses(const std::string& page) {
+  const std::string folder = platform::ParentDir(page);
+  resource::TResource* root = world_.root();
+  auto* project = dynamic_cast<resource::TResourceList*>(root->Find("project.classes"));
+  auto* own = dynamic_cast<resource::TResourceList*>(root->Find("usr.classes"));
+  if (project) {
+    for (size_t i = 0; i < project->ChildCount(); ++i) {
+      auto* resource = dynamic_cast<resource::TClassResource*>(project->ChildAt(i));
+      if (!resource) continue;
+      names_.AddClassName(resource->name());
+      Remember(*resource, folder);
+    }
+  }
+  std::vector<resource::TClassResource*> apart;
+  for (size_t i = 0; own && i < own->ChildCount(); ++i) {
+    auto* resource = dynamic_cast<resource::TClassResource*>(own->ChildAt(i));
+    resource::TResource* copy =
+        project && resource ? project->FindChild(resource->name()) : nullptr;
+    if (copy && !platform::SamePath(copy->src(), resource->src()) &&
+        !remembered_.count(Key(resource->src()))) {
+      apart.push_back(resource);
+    }
+  }
+  if (!apart.empty()) CompileApart(apart, folder);
+}
+
+void GameCheck::CompileApart(const std::vector<resource::TClassResource*>& classes,
+                             const std::string& folder) {
+  std::unique_ptr<resource::TResource> list =
+      resource::ReadResourceText(world_, "<resourcelist name=\"check\"></resourcelist>");
+  if (!list) return;
+  for (resource::TClassResource* resource : classes)
+    list->AddChild(resource->Clone());
+  // The player never compiles these: only the faults inside them are the page's, not that the
+  // list as a whole fails.
+  try {
+    list->Init();
+  } catch (const std::exception&) {
+  }
+  DrainConsole();
+  std::unique_ptr<resource::TIterator> each = list->CreateIterator();
+  while (each && each->HasNext()) {
+    if (auto* resource = dynamic_cast<resource::TClassResource*>(each->Next()))
+      Remember(*resource, folder);
+  }
+}
+
+void GameCheck::Remember(resource::TClassResource& resource, const std::string& folder) {
+  vm::TRTTI* type = resource::MachineHost::ClassOf(&resource);
+  // A class that did not compile has its faults reported already; its names would only mislead.
+  if (!type || !type->compiled() || type->failed()) return;
+  if (!remembered_.insert(Key(resource.src())).second) return;
+  std::optional<compiler::ParsedClass> parsed = Parse(resource.src());
+  if (!parsed) return;
+  std::vector<std::string> ancestors;
+  for (vm::TRTTI* parent = type->superclass(); parent; parent = parent->superclass())
+    ancestors.push_back(parent->src());
+  names_.AddClass(resource.src(), ancestors, compiler::CollectClassNames(*parsed->tree));
+  classes_.push_back({resource.src(), folder, std::move(*parsed)});
+}
+
+void GameCheck::CheckResources(resource::TResource& subtree) {
+  ForEachResource(subtree, [this](resource::TResource& resource) {
+    if (auto* pattern = dynamic_cast<resource::TCPat*>(&resource)) {
+      names_.AddGlobal(pattern->name());
+      CheckBitmap(*pattern);
+    } else if (auto* generator = dynamic_cast<resource::TGenerator*>(&resource)) {
+      names_.AddGlobal(generator->name());
+      for (const resource::TGenerator::Entry& field : generator->field_values())
+        names_.AddField(field.name);
+      if (!resource::GeneratorClass(world_, generator->class_name())) {
+        Report(
+            Severity::kWarning, file_,
+            "when the page starts, the player says: " +
+                resource::MsgGeneratorClassMissingFor(generator->name(), generator->class_name()));
+      }
+    } else if (dynamic_cast<resource::TGlobalValue*>(&resource)) {
+      names_.AddGlobal(resource.name());
+    }
+    const bool names_file = dynamic_cast<resource::TGenerator*>(&resource) ||
+                            dynamic_cast<resource::TCustomResource*>(&resource);
+    if (names_file && !resource.src().empty() && !files_.IsFile(resource.src())) {
+      Report(Severity::kWarning, file_,
+             "the file " + platform::RelativePath(resource.src(), game_dir_) +
+                 " that the resource " + resource.name() + " names does not exist");
+    }
+  });
+}
+
+void GameCheck::CheckBitmap(const resource::TCPat& pattern) {
+  // As the player reports them when it rebuilds the patterns: a missing file shows the
+  // missing-image picture; a file its bitmap reader refuses stops the page.
+  if (!files_.IsFile(pattern.src())) {
+    Report(Severity::kError, file_, pattern.src() + resource::MsgPatternFileMissingSuffix());
+    return;
+  }
+  try {
+    graphics::Surface picture;
+    graphics::LoadImage(picture, files_, pattern.src());
+  } catch (const std::exception& error) {
+    Report(Severity::kError, file_, error.what());
+  }
+}
+
+void GameCheck::Lint() {
+  for (const LintedClass& linted : classes_) {
+    const std::unique_ptr<compiler::LintWorld> world =
+        names_.WorldOf(linted.source, linted.folder, files_);
+    for (const compiler::LintFinding& finding :
+         compiler::LintClassSource(*linted.parsed.tree, *world)) {
+      report_.Add(Severity::kWarning, {linted.source, static_cast<int>(finding.position)},
+                  finding.message);
+    }
+  }
+}
+
+}  // namespace
+
+int RunCheck(const Options& options, std::FILE* out, std::FILE* errors) {
+  const std::string system_dir =
+      options.system_dir.empty() ? platform::ProgramFolder() : options.system_dir;
+  if (system_dir.empty()) {
+    std::fputs("pelka: cannot tell the system folder; give --system-dir\n", errors);
+    return kExitBootFailed;
+  }
+  const std::string program_dir = platform::FileSystem::ToInsidePath(system_dir);
+  const std::string game_dir = options.game_dir.empty()
+                                   ? program_dir + "\\Usr"
+                                   : platform::FileSystem::ToInsidePath(options.game_dir);
+  if (!platform::FileSystem().IsFile(game_dir + "\\" + resource::kProjectFileName)) {
+    const std::string shown = options.game_dir.empty() ? system_dir + "/Usr" : options.game_dir;
+    std::fprintf(errors, "pelka: %s holds no game: it has no %s\n", shown.c_str(),
+                 resource::kProjectFileName);
+    return kExitBadCommandLine;
+  }
+  GameCheck check(program_dir, game_dir);
+  try {
+    check.BootKernel();
+  } catch (const std::exception& error) {
+    std::fprintf(errors, "pelka: the kernel did not boot: %s\n",
+                 platform::Cp932ToUtf8(error.what()).c_str());
+    return kExitBootFailed;
+  }
+  check.Check();
+  std::fputs(check.report().Text().c_str(), out);
+  return check.report().errors() > 0 ? kExitCheckFoundErrors : kExitNormal;
+}
+
+}  // namespace pelka::app
