@@ -1,6 +1,5 @@
 #pragma once
-// Where the debugger window plugs into the player (issue 18). Until then there is no debugger and
-// every hook does nothing.
+// Where the debugger plugs into the pages; the player's debugger (TFormDebug) implements it.
 namespace pelka::app {
 
 class DebuggerHooks {

@@ -3,6 +3,7 @@
 // counts the steps elapsed on the high-resolution clock, runs at most 7 of them, lets only the last
 // one draw, feeds the music, gives the processor away and draws the screen.
 #include <string>
+#include <utility>
 
 #include "app/app_console.h"
 #include "platform/clock.h"
@@ -77,6 +78,8 @@ class FrameLoop {
   long steps_run() const { return steps_run_; }
   // The debugger window's caption and its preemption label.
   const std::string& status_line() const { return status_line_; }
+  // The debugger writes its own caption while stopped and for its memory status.
+  void set_status_line(std::string line) { status_line_ = std::move(line); }
   const std::string& preemption_label() const { return preemption_label_; }
 
  private:

@@ -1,5 +1,6 @@
 #pragma once
 // The start-up and frame-loop texts that the player shows, as CP932.
+#include <array>
 #include <string>
 
 #include "platform/cp932.h"
@@ -16,10 +17,42 @@ inline const std::string& AutoRun() {
   return text;
 }
 
+// The debugger window's caption while execution is stopped.
+inline const std::string& Stopped() {
+  static const std::string text = platform::Utf8ToCp932("停止中");
+  return text;
+}
+
 // The open command waits while the debugger holds execution.
 inline const std::string& StopDebuggerFirst() {
   static const std::string text =
       platform::Utf8ToCp932("先にデバッグウィンドウの「停止」を押してください");
+  return text;
+}
+
+// The application information window.
+inline const std::string& AboutCaption() {
+  static const std::string text = platform::Utf8ToCp932("アプリケーション情報");
+  return text;
+}
+
+// The fixed labels of the game's fields, top to bottom.
+inline const std::array<std::string, 7>& AboutFieldLabels() {
+  static const std::array<std::string, 7> labels = {
+      platform::Utf8ToCp932("タイトル"),          platform::Utf8ToCp932("バージョン"),
+      platform::Utf8ToCp932("製作者名"),          platform::Utf8ToCp932("メールアドレス"),
+      platform::Utf8ToCp932("Webページアドレス"), platform::Utf8ToCp932("配布条件"),
+      platform::Utf8ToCp932("アプリケーションID")};
+  return labels;
+}
+
+// "このプログラムは" [the system's name] "で作成されています".
+inline const std::string& AboutMadeWith() {
+  static const std::string text = platform::Utf8ToCp932("このプログラムは");
+  return text;
+}
+inline const std::string& AboutMadeWithEnd() {
+  static const std::string text = platform::Utf8ToCp932("で作成されています");
   return text;
 }
 

@@ -35,6 +35,7 @@ Player::Player(platform::Backend& backend, AppConsole& console, const Options& o
   if (options_.watch)
     files_.set_write_observer([this](const std::string& real) { watch_.WrittenByGame(real); });
   if (options_.mute) sound_.system().SetSoundEnabled(false);
+  machine_.set_stop_hook(&debugger_stop_);
   // Until the game starts, the profiler measures the boot.
   profiler_.ResetSections();
 }
@@ -45,6 +46,8 @@ Player::~Player() {
   console_.SetWriteHook(nullptr);
   console_.SetLocator(nullptr);
   pages_.stopGame();
+  // Scripts that the world's end still runs outlive the debugger.
+  machine_.set_stop_hook(nullptr);
 }
 
 int Player::Run() {

@@ -8,10 +8,12 @@
 #include "app/app_console.h"
 #include "app/boot_state.h"
 #include "app/command_line.h"
-#include "app/debugger_hooks.h"
+#include "app/debugger.h"
+#include "app/debugger_stop.h"
 #include "app/frame_loop.h"
 #include "app/game_file_watch.h"
 #include "app/game_sound.h"
+#include "app/logged_stop.h"
 #include "app/page_host.h"
 #include "app/running_game.h"
 #include "app/screen_shell.h"
@@ -85,6 +87,7 @@ class Player {
   // What the pages, and System's natives, ask of the player.
   PageHost& page_host() { return page_host_; }
   sound::SoundSystem& sound() { return sound_.system(); }
+  TFormDebug& debugger() { return debugger_; }
 
  private:
   void PumpEvents();
@@ -121,7 +124,6 @@ class Player {
   Options options_;
   services::TTimeAnalyzer profiler_;
   Splash splash_;
-  DebuggerHooks debugger_;
   FrameLoop frame_loop_;
   BootState boot_;
   platform::FileSystem files_;
@@ -151,6 +153,10 @@ class Player {
                                                         [this] { return boot_.kernel_id; }}};
   resource::PatternBook patterns_;
   ScreenShell screen_shell_{*this, backend_.window(), backend_.clock(), profiler_};
+  // The debugger, with no window yet: every stop is logged and the run goes on.
+  TFormDebug debugger_{machine_, script_host_, world_, frame_loop_, running_game_, source_locator_};
+  LoggedStop logged_stop_{console_};
+  DebuggerStop debugger_stop_{debugger_, logged_stop_};
   bool quit_ = false;
   PageHost page_host_{screen_shell_, boot_, patterns_, frame_loop_, sound_, debugger_, quit_};
   RunningGame running_game_{machine_, screen_shell_, pages_, splash_, sound_};

@@ -38,6 +38,7 @@ class RecordingSink : public EventSink {
   void Reset() override {
     std::lock_guard lock(mutex_);
     ++resets_;
+    last_reset_seconds_ = std::chrono::duration<double>(Clock::now() - made_).count();
   }
 
   std::vector<Arrival> arrivals() {
@@ -48,6 +49,11 @@ class RecordingSink : public EventSink {
     std::lock_guard lock(mutex_);
     return resets_;
   }
+  // When the last song was about to start: its events fall due from a moment after this.
+  double last_reset_seconds() {
+    std::lock_guard lock(mutex_);
+    return last_reset_seconds_;
+  }
 
  private:
   std::mutex mutex_;
@@ -55,6 +61,7 @@ class RecordingSink : public EventSink {
   std::vector<Arrival> arrivals_;
   int notes_off_ = 0;
   int resets_ = 0;
+  double last_reset_seconds_ = 0;
 };
 
 MidiSong Notes(std::initializer_list<double> times, double length, uint8_t key = 60) {
@@ -128,7 +135,9 @@ TEST(PlaybackTest, SendsEveryEventInOrderAndNeverEarly) {
     ASSERT_TRUE(Eventually([&] { return sink.arrivals().size() == 5; }));
   }
   const auto arrivals = sink.arrivals();
-  const double start = arrivals[0].seconds;
+  // Measured from before the song's start, not from its first event, which a busy machine can
+  // send late: the later events would then seem early.
+  const double start = sink.last_reset_seconds();
   const double expected[] = {0.0, 0.1, 0.25, 0.25, 0.3};
   for (size_t i = 0; i < arrivals.size(); ++i)
     EXPECT_GE(arrivals[i].seconds - start, expected[i] - 0.002) << i;

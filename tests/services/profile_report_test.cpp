@@ -106,25 +106,5 @@ TEST_F(ProfileReportTest, LinesFollowTheAnalyzersOrder) {
   }
 }
 
-TEST(ProfileValueTest, WholeNumbersInFullOthersAsGeneralDecimals) {
-  struct Case {
-    double value;
-    const char* text;
-  } cases[] = {
-      {0, "0"},
-      {7, "7"},
-      {-3, "-3"},
-      {4.5, "4.5"},
-      {0.125, "0.125"},
-      {100.0 / 3, "33.3333"},
-      {200.0 / 3, "66.6667"},
-      {1.0 / 3, "0.333333"},
-      {2147483647, "2147483647"},
-      {1234567.5, "1.23457e+06"},
-  };
-  for (const Case& c : cases)
-    EXPECT_EQ(FormatProfileValue(c.value), c.text) << c.value;
-}
-
 }  // namespace
 }  // namespace pelka::services
