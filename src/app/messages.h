@@ -56,4 +56,56 @@ inline const std::string& AboutMadeWithEnd() {
   return text;
 }
 
+// The main window's menus and items, as MainMenu::Item orders them after the three menus.
+inline const std::array<std::string, 3>& MenuTitles() {
+  static const std::array<std::string, 3> texts = {
+      platform::Utf8ToCp932("ファイル(&F)"),
+      platform::Utf8ToCp932("オプション(&O)"),
+      platform::Utf8ToCp932("ヘルプ(&H)"),
+  };
+  return texts;
+}
+
+inline const std::string& DrawingMethodMenu() {
+  static const std::string text = platform::Utf8ToCp932("描画方法(&D)");
+  return text;
+}
+
+inline const std::array<std::string, 10>& MenuItems() {
+  static const std::array<std::string, 10> texts = {
+      platform::Utf8ToCp932("終了(&X)"),
+      platform::Utf8ToCp932("サウンド(&S)"),
+      platform::Utf8ToCp932("&A方式"),
+      platform::Utf8ToCp932("&B方式"),
+      platform::Utf8ToCp932("&C方式"),
+      platform::Utf8ToCp932("ヘルプ(&H)"),
+      platform::Utf8ToCp932("Pelkaホームページ(&T)"),
+      "&About..",
+      platform::Utf8ToCp932("一時停止/再開(&P)"),
+      platform::Utf8ToCp932("デバッグ(&D)"),
+  };
+  return texts;
+}
+
+// The debugger window's run buttons (TFormDebug's Step, Run, RunTo and Stop) and its five
+// labels.
+inline const std::array<std::string, 4>& DebuggerRunButtons() {
+  static const std::array<std::string, 4> texts = {
+      platform::Utf8ToCp932("ステップ実行"),
+      platform::Utf8ToCp932("実行"),
+      platform::Utf8ToCp932("まで実行"),
+      platform::Utf8ToCp932("停止"),
+  };
+  return texts;
+}
+
+inline const std::array<std::string, 5>& DebuggerLabels() {
+  static const std::array<std::string, 5> texts = {
+      platform::Utf8ToCp932("スレッド"), platform::Utf8ToCp932("関数"),
+      platform::Utf8ToCp932("変数"),     platform::Utf8ToCp932("スタック"),
+      platform::Utf8ToCp932("機械語"),
+  };
+  return texts;
+}
+
 }  // namespace pelka::app::messages

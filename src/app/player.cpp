@@ -38,6 +38,8 @@ Player::Player(platform::Backend& backend, AppConsole& console, const Options& o
   machine_.set_stop_hook(&debugger_stop_);
   // Until the game starts, the profiler measures the boot.
   profiler_.ResetSections();
+  menu_.Install();
+  if (backend_.tool_ui().Available()) debugger_stop_.set_wait(window_stop_);
 }
 
 Player::~Player() {
@@ -90,6 +92,7 @@ int Player::Run() {
     if (frame_loop_.steps_run() != steps_before) backend_.keys().ForgetPresses();
     if (started_) ++running_passes_;
     if (options_.watch) PollWatch();
+    backend_.tool_ui().DrawToolWindows();
     backend_.EndMainLoopPass();
 
     // Rather than poll the clock in a busy loop, wait for an event or for the next step to fall
@@ -183,6 +186,15 @@ void Player::PumpEvents() {
     HandleEvent(event);
 }
 
+bool Player::PumpWhileStopped() {
+  PumpEvents();
+  if (quit_) return false;
+  sound_.OnClock(backend_.clock().NowMs());
+  backend_.tool_ui().DrawToolWindows();
+  backend_.events().Wait(kStopPumpMs);
+  return !quit_;
+}
+
 void Player::HandleEvent(const platform::Event& event) {
   switch (event.kind) {
     case platform::EventKind::kPaint:
@@ -224,7 +236,7 @@ void Player::HandleWindowEvent(const platform::Event& event) {
       screen_shell_.mouse().Release(event.button, event.x, event.y);
       break;
     case platform::EventKind::kKeyDown:
-      if (event.key == ScreenShell::kPauseKey) screen_shell_.TogglePause();
+      if (menu_.menu().HandleKey(event.key, event.ctrl)) break;
       if (event.key == kReloadKey) ReloadPage();
       break;
     default:

@@ -15,10 +15,12 @@
 #include "app/game_sound.h"
 #include "app/logged_stop.h"
 #include "app/page_host.h"
+#include "app/player_menu.h"
 #include "app/running_game.h"
 #include "app/screen_shell.h"
 #include "app/source_locator.h"
 #include "app/splash.h"
+#include "app/window_stop.h"
 #include "platform/backend.h"
 #include "platform/file_system.h"
 #include "platform/pixels.h"
@@ -54,6 +56,8 @@ class Player {
   static constexpr int kReloadKey = 0x74;  // F5
   // How often --watch looks at the game's files, in milliseconds of real time.
   static constexpr int kWatchIntervalMs = 300;
+  // How long a debugger stop waits for events between drawings of the windows.
+  static constexpr uint32_t kStopPumpMs = 10;
 
   // Folders are inside paths: the system folder, and the game folder that stands in for its Usr
   // (empty: <system folder>\Usr).
@@ -88,11 +92,15 @@ class Player {
   PageHost& page_host() { return page_host_; }
   sound::SoundSystem& sound() { return sound_.system(); }
   TFormDebug& debugger() { return debugger_; }
+  PlayerMenu& menu() { return menu_; }
 
  private:
   void PumpEvents();
+  // One round of the debugger window's stop: events, the windows drawn, a short wait. False once
+  // the main window is closing.
+  bool PumpWhileStopped();
   void HandleEvent(const platform::Event& event);
-  // Resize, mouse, the pause key and the reload key.
+  // Resize, mouse, the menu's shortcut keys and the reload key.
   void HandleWindowEvent(const platform::Event& event);
   // Loads the running page again from scratch: the project and the page are read anew and their
   // classes compiled again (a class whose source is unchanged loads from its class file).
@@ -169,6 +177,10 @@ class Player {
   bool start_page_failed_ = false;
   long running_passes_ = 0;
   double running_since_ms_ = 0;
+  PlayerMenu menu_{{backend_, files_, boot_, project_, screen_shell_, sound_.system(), debugger_,
+                    source_locator_, profiler_, quit_}};
+  // With tool windows, a stop waits in the debugger window.
+  WindowStop window_stop_{menu_.debugger_view(), [this] { return PumpWhileStopped(); }};
 };
 
 }  // namespace pelka::app

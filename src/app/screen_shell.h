@@ -1,7 +1,7 @@
 #pragma once
 // The main window's screen as the player runs it: the screen and its mouse joined with the
 // running system (boot state, frame loop, script globals, patterns and the profiler), the frames
-// it draws presented in the window, and the window's own handlers for resize and the F3 pause.
+// it draws presented in the window, and the window's own handlers for resize and the pause.
 #include <cstdint>
 #include <string>
 
@@ -18,9 +18,6 @@ class Player;
 
 class ScreenShell : public graphics::SpriteStage, public MouseClient {
  public:
-  // The F3 key, the shortcut of the hidden pause and resume command.
-  static constexpr int kPauseKey = 0x72;
-
   ScreenShell(Player& player, platform::Window& window, platform::Clock& clock,
               platform::Profiler& profiler);
 

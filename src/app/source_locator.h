@@ -25,10 +25,11 @@ class SourceLocator {
   std::optional<platform::LineColumn> Locate(const platform::SourcePosition& at);
   // Sources may have changed: read them again.
   void Forget() { texts_.clear(); }
-
- private:
+  // The text of a source file (CP932) as the player reads sources, or null when it cannot be
+  // read. Valid until the next call.
   const std::string* SourceText(const std::string& file);
 
+ private:
   // A few sources read last, newest first: errors come in runs from the same classes.
   static constexpr size_t kKeptTexts = 8;
   const platform::FileSystem& files_;

@@ -8,6 +8,7 @@
 #include "platform/launcher.h"
 #include "platform/message_box.h"
 #include "platform/midi_link.h"
+#include "platform/tool_ui.h"
 #include "platform/window.h"
 
 namespace pelka::platform {
@@ -25,6 +26,7 @@ class Backend {
   virtual AudioDevice& audio() = 0;
   virtual Launcher& launcher() = 0;
   virtual MidiLink& midi() = 0;
+  virtual ToolUi& tool_ui() = 0;
   // Called once per pass of the main loop; the headless clock advances 17 ms here.
   virtual void EndMainLoopPass() = 0;
   // Called before pass `frame` of the frame loop, counted from the start of the game as --frames

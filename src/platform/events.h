@@ -20,6 +20,7 @@ struct Event {
   int y = 0;
   int button = 0;
   int key = 0;
+  bool ctrl = false;  // a key went down with a Ctrl key held
   int width = 0;
   int height = 0;
 };

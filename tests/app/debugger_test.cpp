@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -13,13 +14,18 @@
 
 #include "app/app_console.h"
 #include "app/debugger_stop.h"
+#include "app/debugger_view.h"
 #include "app/frame_loop.h"
 #include "app/logged_stop.h"
 #include "app/messages.h"
 #include "app/root_driver.h"
 #include "app/source_locator.h"
 #include "app/stack_dump.h"
+#include "app/window_stop.h"
 #include "platform/file_system.h"
+#include "platform/sdl/sdl_backend.h"
+#include "platform/sdl/sdl_inspection.h"
+#include "platform/tool_ui.h"
 #include "resource/machine_host.h"
 #include "resource/recording_console.h"
 #include "resource/resource_kinds.h"
@@ -27,6 +33,7 @@
 #include "resource/resource_world.h"
 #include "services/time_analyzer.h"
 #include "test_clock.h"
+#include "tool_picture.h"
 #include "vm/code_listing.h"
 #include "vm/instance_pool.h"
 #include "vm/object_natives.h"
@@ -469,6 +476,80 @@ TEST_F(DebuggerTest, LoggedStopWritesWhereAndTheStackThenRunsOn) {
             (std::vector<std::string>{"  stacks", "  " + me, "  args/this 0", "  " + me,
                                       "  -----------", "  " + me}));
   EXPECT_FALSE(loop.debugger_stopped());
+}
+
+// With a debugger window, a stop shows the window and waits, handling the player's events, until
+// a command lets the run go on.
+TEST_F(DebuggerTest, TheWindowStopWaitsForACommandOfTheWindow) {
+  platform::NoToolUi tool_ui;
+  DebuggerView view{debugger, locator, profiler, tool_ui};
+  int rounds = 0;
+  WindowStop stop{view, [&] {
+                    ++rounds;
+                    EXPECT_TRUE(debugger.stopped());
+                    EXPECT_EQ(debugger.Caption(), messages::Stopped());
+                    if (rounds == 3) debugger.Run();
+                    return true;
+                  }};
+  hook.set_wait(stop);
+  StartRoot("steps");
+  Steps(4);
+  EXPECT_EQ(rounds, 3);
+  // Run went on from the stop: the loop counted on.
+  EXPECT_EQ(vm::ToInt(Member("n")), 4);
+  EXPECT_FALSE(loop.debugger_stopped());
+}
+
+// Closing the main window during a stop ends the stopped run without waiting: the game does not
+// move on, and every later step that stops again returns at once (the player's loop ends on the
+// close).
+TEST_F(DebuggerTest, ClosingTheMainWindowDuringAStopEndsTheRun) {
+  platform::NoToolUi tool_ui;
+  DebuggerView view{debugger, locator, profiler, tool_ui};
+  int rounds = 0;
+  WindowStop stop{view, [&] {
+                    ++rounds;
+                    return false;
+                  }};
+  hook.set_wait(stop);
+  StartRoot("steps");
+  Steps(4);
+  EXPECT_EQ(rounds, 3);
+  EXPECT_EQ(vm::ToInt(Member("n")), 2);
+  EXPECT_FALSE(loop.debugger_stopped());
+}
+
+// The debugger window on screen (SDL's dummy driver, software renderer): a function's code with
+// its link lines, and the names of the resource tree.
+TEST_F(DebuggerTest, TheWindowShowsTheControlsAndTheViews) {
+  setenv("SDL_VIDEODRIVER", "dummy", 1);
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  std::string error;
+  std::unique_ptr<platform::Backend> backend =
+      platform::MakeSdlBackend(platform::SdlOptions{}, error);
+  ASSERT_NE(backend, nullptr) << error;
+  debugger.EClass = "classes.lang.Runner";
+  debugger.EFunc = "inner";
+  debugger.DispCode();
+  DebuggerView view{debugger, locator, profiler, backend->tool_ui()};
+  view.Show();
+  platform::SdlWindowPlace place;
+  ASSERT_TRUE(platform::InspectSdlToolWindow(*backend, DebuggerView::kWindowId, place));
+  EXPECT_EQ(place.width, DebuggerView::kWidth);
+  EXPECT_EQ(place.height, DebuggerView::kHeight);
+  // Showing activates the window: the names are listed.
+  ASSERT_FALSE(debugger.LFiles().empty());
+  backend->tool_ui().DrawToolWindows();
+  std::vector<platform::Colour> pixels;
+  int width = 0;
+  int height = 0;
+  ASSERT_TRUE(
+      platform::ReadSdlToolWindow(*backend, DebuggerView::kWindowId, pixels, width, height));
+  testing::ExpectToolPicture(pixels, width, height, "debugger");
+
+  // "Stop" of the profiler shows its results window.
+  view.StopProfile();
+  EXPECT_TRUE(backend->tool_ui().IsToolWindowOpen(TimeAnaResultView::kWindowId));
 }
 
 }  // namespace

@@ -140,6 +140,49 @@ TEST_F(PlayerTest, ClosingTheWindowEndsTheRun) {
   EXPECT_EQ(Run(-1), kExitNormal);
 }
 
+// The main window's menu acts on the running player: the sound switch, the drawing method, the
+// installed documentation, the information window and the main window itself.
+TEST_F(PlayerTest, TheMenuActsOnTheRunningPlayer) {
+  EXPECT_EQ(Run(3), kExitNormal);
+  MainMenu& menu = player->menu().menu();
+  EXPECT_TRUE(menu.IsChecked(MainMenu::Item::kSound));
+  menu.Perform(MainMenu::Item::kSound);
+  EXPECT_FALSE(player->sound().sound_enabled());
+  EXPECT_FALSE(menu.IsChecked(MainMenu::Item::kSound));
+
+  menu.Perform(MainMenu::Item::kDrawC);
+  EXPECT_EQ(player->screen_shell().screen().method(), graphics::DrawingMethod::kC);
+
+  // The build installs the authors' documentation beside the player.
+  menu.Perform(MainMenu::Item::kHelp);
+  ASSERT_EQ(backend.recorded_launcher().opened().size(), 1u);
+  EXPECT_EQ(backend.recorded_launcher().opened()[0],
+            std::string(PELKA_BINARY_DIR) + "/docs/kernel.md");
+
+  EXPECT_FALSE(player->menu().about().visible());
+  menu.Perform(MainMenu::Item::kAbout);
+  EXPECT_TRUE(player->menu().about().visible());
+
+  // 終了 ends the next run at once, as the window's close box does.
+  menu.Perform(MainMenu::Item::kExit);
+  EXPECT_EQ(player->Run(), kExitNormal);
+}
+
+// Without the documentation, help opens the online help.
+TEST_F(PlayerTest, HelpWithoutTheDocumentationOpensTheOnlineHelp) {
+  const std::filesystem::path folder =
+      std::filesystem::path(::testing::TempDir()) / "player_menu_no_docs";
+  std::filesystem::remove_all(folder);
+  std::filesystem::create_directories(folder);
+  Options options;
+  options.headless = true;
+  options.frames = 0;
+  player = std::make_unique<Player>(backend, console, options,
+                                    platform::FileSystem::ToInsidePath(folder.string()));
+  player->menu().menu().Perform(MainMenu::Item::kHelp);
+  EXPECT_EQ(backend.recorded_launcher().opened(), (std::vector<std::string>{kHelpPageAddress}));
+}
+
 TEST_F(PlayerTest, BootClearsTheScreenToWhiteAndCaptionsTheWindow) {
   EXPECT_EQ(Run(0), kExitNormal);
   const platform::HeadlessWindow& window = backend.headless_window();

@@ -39,6 +39,42 @@ TEST(MouseMappingTest, WindowPixelsBecomeGamePixels) {
   }
 }
 
+// A menu bar across the top of the window pushes the game down by its height and no more: the
+// game keeps its pixels and its scale, and the bar's own pixels lie above the game's row 0.
+TEST(MouseMappingTest, BelowAMenuBarTheGameKeepsItsCoordinates) {
+  struct BarCase {
+    const char* name;
+    int bar;
+    int window_width;
+    int window_height;
+    int scale;
+    int window_x;
+    int window_y;
+    GamePoint expected;
+  };
+  const BarCase cases[] = {
+      {"first row under the bar", 20, 560, 404, 1, 0, 20, {0, 0}},
+      {"last row of the game", 20, 560, 404, 1, 559, 403, {559, 383}},
+      {"last row of the bar", 20, 560, 404, 1, 5, 19, {5, -1}},
+      {"top of the bar", 20, 560, 404, 1, 5, 0, {5, -20}},
+      {"scale 2 under the bar", 20, 1120, 788, 2, 21, 41, {10, 10}},
+      {"scale 2 bar row", 20, 1120, 788, 2, 0, 19, {0, -1}},
+      {"scale 3 corner", 18, 1680, 1170, 3, 1679, 1169, {559, 383}},
+      {"no bar is the plain layout", 0, 560, 384, 1, 7, 9, {7, 9}},
+      {"a negative bar counts as none", -5, 560, 384, 1, 7, 9, {7, 9}},
+      {"centred in the area below the bar", 20, 1000, 600, 1, 220, 118, {0, 0}},
+      {"bar row above a centred game", 20, 1000, 600, 1, 220, 19, {0, -99}},
+  };
+  for (const BarCase& c : cases) {
+    ScreenLayout layout =
+        CentreScreenBelow(c.bar, c.window_width, c.window_height, kGameWidth, kGameHeight, c.scale);
+    EXPECT_EQ(layout.scale, c.scale) << c.name;
+    GamePoint point = WindowToGame(layout, c.window_x, c.window_y);
+    EXPECT_EQ(point.x, c.expected.x) << c.name;
+    EXPECT_EQ(point.y, c.expected.y) << c.name;
+  }
+}
+
 TEST(MouseMappingTest, ButtonsAreRenumberedLeftRightMiddle) {
   struct ButtonCase {
     int sdl;

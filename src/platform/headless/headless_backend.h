@@ -166,6 +166,7 @@ class HeadlessBackend : public Backend {
   Joystick& joystick() override { return joystick_; }
   AudioDevice& audio() override { return audio_; }
   Launcher& launcher() override { return launcher_; }
+  ToolUi& tool_ui() override { return tool_ui_; }
   MidiLink& midi() override { return midi_; }
   void EndMainLoopPass() override {
     clock_.Advance(kPassMs);
@@ -197,6 +198,7 @@ class HeadlessBackend : public Backend {
   NoJoystick joystick_;
   VirtualAudio audio_{clock_};
   RecordedLauncher launcher_;
+  NoToolUi tool_ui_;
   LoggedMidiLink midi_;
   InputScript input_;
 };

@@ -18,6 +18,15 @@ ScreenLayout CentreScreen(int window_width, int window_height, int game_width, i
   return layout;
 }
 
+ScreenLayout CentreScreenBelow(int bar_height, int window_width, int window_height, int game_width,
+                               int game_height, int scale) {
+  bar_height = std::max(0, bar_height);
+  ScreenLayout layout =
+      CentreScreen(window_width, window_height - bar_height, game_width, game_height, scale);
+  layout.top += bar_height;
+  return layout;
+}
+
 WindowPlace CentreOver(int main_left, int main_top, int main_width, int main_height, int own_width,
                        int own_height) {
   return {main_left + (main_width - own_width) / 2, main_top + (main_height - own_height) / 2};

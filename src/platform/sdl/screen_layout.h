@@ -21,6 +21,11 @@ int LargestWholeScale(int area_width, int area_height, int game_width, int game_
 ScreenLayout CentreScreen(int window_width, int window_height, int game_width, int game_height,
                           int scale);
 
+// The same below a bar `bar_height` window pixels high across the top of the window: the game
+// keeps its pixels and its scale, and is centred in the rest of the window.
+ScreenLayout CentreScreenBelow(int bar_height, int window_width, int window_height, int game_width,
+                               int game_height, int scale);
+
 struct WindowPlace {
   int left = 0;
   int top = 0;

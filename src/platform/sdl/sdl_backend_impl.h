@@ -11,6 +11,7 @@
 #include "platform/sdl/sdl_input.h"
 #include "platform/sdl/sdl_launcher.h"
 #include "platform/sdl/sdl_message_box.h"
+#include "platform/sdl/sdl_tool_ui.h"
 #include "platform/sdl/sdl_window.h"
 
 namespace pelka::platform {
@@ -46,11 +47,13 @@ class SdlBackend : public Backend {
   AudioDevice& audio() override { return audio_; }
   Launcher& launcher() override { return launcher_; }
   MidiLink& midi() override { return midi_; }
+  ToolUi& tool_ui() override { return tool_ui_; }
   void EndMainLoopPass() override {}
   bool HasDisplay() const override { return true; }
   bool HasRealTimeClock() const override { return true; }
 
   SdlWindow& sdl_window() { return window_; }
+  SdlToolUi& sdl_tool_ui() { return tool_ui_; }
 
  private:
   // Members end in reverse order: the devices and windows before SDL itself.
@@ -58,7 +61,8 @@ class SdlBackend : public Backend {
   SdlClock clock_;
   SdlWindow window_;
   SdlKeys keys_;
-  SdlEvents events_{window_, keys_};
+  SdlToolUi tool_ui_{window_};
+  SdlEvents events_{window_, keys_, tool_ui_};
   SdlMessageBox message_box_{window_};
   SdlJoystick joystick_;
   SdlAudio audio_;

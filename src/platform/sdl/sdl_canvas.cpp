@@ -76,12 +76,10 @@ void SdlCanvas::Draw(const ScreenLayout& layout) {
   SDL_RenderCopy(renderer_, texture_, nullptr, &target);
 }
 
-bool SdlCanvas::ReadBack(const ScreenLayout& layout, std::vector<Colour>& pixels, int& width,
-                         int& height) {
+bool SdlCanvas::ReadPixels(std::vector<Colour>& pixels, int& width, int& height) {
   if (renderer_ == nullptr || SDL_GetRendererOutputSize(renderer_, &width, &height) != 0) {
     return false;
   }
-  Draw(layout);
   // Bytes in a fixed order, independent of the texture's format, so a wrong format shows.
   std::vector<Uint8> bytes(static_cast<size_t>(width) * height * 3);
   if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGB24, bytes.data(), width * 3) !=

@@ -25,6 +25,7 @@ class SdlCanvas {
   bool Attach(SDL_Window* window, std::string& error);
   void Release();
   bool attached() const { return renderer_ != nullptr; }
+  SDL_Renderer* renderer() const { return renderer_; }
 
   // Copies a frame into the texture, replacing the texture when the frame's size differs. False
   // (reported once per size) when no texture of that size can be made.
@@ -34,8 +35,8 @@ class SdlCanvas {
   // After the renderer lost its textures; the next Upload makes a new one.
   void ForgetTexture();
 
-  // Draws again and reads back what the window shows, in the system's colour format.
-  bool ReadBack(const ScreenLayout& layout, std::vector<Colour>& pixels, int& width, int& height);
+  // Reads back what has been drawn since the last Show, in the system's colour format.
+  bool ReadPixels(std::vector<Colour>& pixels, int& width, int& height);
 
  private:
   SDL_Renderer* renderer_ = nullptr;

@@ -34,6 +34,7 @@ void SdlEvents::Wait(uint32_t ms) {
 
 bool SdlEvents::Translate(const SDL_Event& from, Event& to) {
   to = Event{};
+  if (tool_ui_.Consume(from)) return false;
   switch (from.type) {
     case SDL_QUIT:
       to.kind = EventKind::kClose;
@@ -64,6 +65,7 @@ bool SdlEvents::Translate(const SDL_Event& from, Event& to) {
       to.key = VirtualKeyFromScancode(from.key.keysym.scancode);
       if (to.key == 0) return false;
       to.kind = from.type == SDL_KEYDOWN ? EventKind::kKeyDown : EventKind::kKeyUp;
+      to.ctrl = (from.key.keysym.mod & KMOD_CTRL) != 0;
       if (to.kind == EventKind::kKeyDown && from.key.repeat == 0) keys_.NotePress(to.key);
       return true;
     case SDL_RENDER_TARGETS_RESET:

@@ -31,4 +31,17 @@ bool ReadSdlMainWindow(Backend& backend, std::vector<Colour>& pixels, int& width
   return sdl != nullptr && sdl->sdl_window().ReadMainPicture(pixels, width, height);
 }
 
+bool ReadSdlToolWindow(Backend& backend, const std::string& id, std::vector<Colour>& pixels,
+                       int& width, int& height) {
+  auto* sdl = dynamic_cast<SdlBackend*>(&backend);
+  return sdl != nullptr && sdl->sdl_tool_ui().ReadToolWindow(id, pixels, width, height);
+}
+
+bool InspectSdlToolWindow(Backend& backend, const std::string& id, SdlWindowPlace& place) {
+  auto* sdl = dynamic_cast<SdlBackend*>(&backend);
+  if (sdl == nullptr) return false;
+  place = PlaceOf(sdl->sdl_tool_ui().FindWindow(id));
+  return true;
+}
+
 }  // namespace pelka::platform

@@ -32,4 +32,12 @@ bool InspectSdlWindows(Backend& backend, SdlWindowsPlace& place);
 // cannot be read.
 bool ReadSdlMainWindow(Backend& backend, std::vector<Colour>& pixels, int& width, int& height);
 
+// Draws the tool window known by `id` once more and reads back what it shows, as above. False
+// when `backend` is not an SDL back end or no such window is open.
+bool ReadSdlToolWindow(Backend& backend, const std::string& id, std::vector<Colour>& pixels,
+                       int& width, int& height);
+
+// The place of the tool window known by `id`; `exists` is false when none is open.
+bool InspectSdlToolWindow(Backend& backend, const std::string& id, SdlWindowPlace& place);
+
 }  // namespace pelka::platform

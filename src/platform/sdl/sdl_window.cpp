@@ -52,8 +52,10 @@ void SdlWindow::UpdateLayout() {
   int width = 0;
   int height = 0;
   SDL_GetWindowSize(main_, &width, &height);
-  int scale = fullscreen_ ? LargestWholeScale(width, height, game_width_, game_height_) : scale_;
-  layout_ = CentreScreen(width, height, game_width_, game_height_, scale);
+  int scale = fullscreen_
+                  ? LargestWholeScale(width, height - bar_height_, game_width_, game_height_)
+                  : scale_;
+  layout_ = CentreScreenBelow(bar_height_, width, height, game_width_, game_height_, scale);
 }
 
 void SdlWindow::OnMainResized() {
@@ -68,7 +70,24 @@ void SdlWindow::ClientSizeInGamePixels(int& width, int& height) const {
   }
   SDL_GetWindowSize(main_, &width, &height);
   width /= scale_;
-  height /= scale_;
+  height = (height - bar_height_) / scale_;
+}
+
+void SdlWindow::SetTopBar(int height, std::function<void()> overlay) {
+  if (main_ == nullptr || fullscreen_) return;
+  height = std::max(0, height);
+  overlay_ = height > 0 ? std::move(overlay) : nullptr;
+  if (height == bar_height_) return;
+  bar_height_ = height;
+  SDL_SetWindowSize(main_, game_width_ * scale_, game_height_ * scale_ + bar_height_);
+  UpdateLayout();
+}
+
+void SdlWindow::Redraw() {
+  if (main_ == nullptr) return;
+  main_canvas_.Draw(layout_);
+  if (overlay_) overlay_();
+  main_canvas_.Show();
 }
 
 void SdlWindow::Present(const PixelView& frame) {
@@ -77,11 +96,12 @@ void SdlWindow::Present(const PixelView& frame) {
     // A script resized the screen: the window follows, or full screen the factor changes.
     game_width_ = frame.width;
     game_height_ = frame.height;
-    if (!fullscreen_) SDL_SetWindowSize(main_, game_width_ * scale_, game_height_ * scale_);
+    if (!fullscreen_) {
+      SDL_SetWindowSize(main_, game_width_ * scale_, game_height_ * scale_ + bar_height_);
+    }
     UpdateLayout();
   }
-  main_canvas_.Draw(layout_);
-  main_canvas_.Show();
+  Redraw();
 }
 
 bool SdlWindow::IsActive() {
@@ -150,7 +170,10 @@ void SdlWindow::OnRenderReset() {
 }
 
 bool SdlWindow::ReadMainPicture(std::vector<Colour>& pixels, int& width, int& height) {
-  return main_ != nullptr && main_canvas_.ReadBack(layout_, pixels, width, height);
+  if (main_ == nullptr) return false;
+  main_canvas_.Draw(layout_);
+  if (overlay_) overlay_();
+  return main_canvas_.ReadPixels(pixels, width, height);
 }
 
 }  // namespace pelka::platform

@@ -1,6 +1,7 @@
 #pragma once
 #include <SDL.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -46,7 +47,16 @@ class SdlWindow : public Window {
   // After the renderers lost their textures.
   void OnRenderReset();
 
+  // A bar of `height` window pixels above the game area, drawn by `overlay` over each picture of
+  // the main window before it is shown; the window grows by the bar. Full screen has no bar.
+  void SetTopBar(int height, std::function<void()> overlay);
+  bool HasTopBar() const { return bar_height_ > 0; }
+  int top_bar_height() const { return bar_height_; }
+  // Draws the main window again: the last frame and the bar.
+  void Redraw();
+
   SDL_Window* main_window() const { return main_; }
+  SDL_Renderer* main_renderer() const { return main_canvas_.renderer(); }
   SDL_Window* splash_window() const { return splash_; }
   bool ReadMainPicture(std::vector<Colour>& pixels, int& width, int& height);
 
@@ -60,6 +70,8 @@ class SdlWindow : public Window {
   bool fullscreen_ = false;
   int game_width_ = kGameWidth;
   int game_height_ = kGameHeight;
+  int bar_height_ = 0;
+  std::function<void()> overlay_;
 
   SDL_Window* splash_ = nullptr;
   SdlCanvas splash_canvas_;
