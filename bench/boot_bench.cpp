@@ -170,8 +170,9 @@ int ReportClassFiles(const std::string& player, int runs) {
 }
 
 double StartupSeconds(const pelka::bench::Peer& peer) {
-  const std::string nothing = peer.name == "lua" ? "-e ''" : "-c pass";
-  const std::string command = "'" + peer.binary + "' " + nothing + " 2>/dev/null";
+  const std::string nothing = peer.extension == ".lua" ? "-e ''" : "-c pass";
+  const std::string command =
+      "'" + peer.binary + "' " + peer.options + " " + nothing + " 2>/dev/null";
   const Clock::time_point start = Clock::now();
   const int status = std::system(command.c_str());
   return status == 0 ? Seconds(start) : -1;

@@ -166,6 +166,9 @@ struct Workload {
   std::vector<int> peer_reps;  // per peer, in FindPeers's order
 };
 
+// Lua 5.4, Python 3 and LuaJIT's interpreter, in FindPeers's order.
+constexpr size_t kPeerColumns = 3;
+
 // Seconds of one peer process with `reps` repetitions; exits when its checksum is wrong.
 double PeerSeconds(const Peer& peer, const Workload& w, int reps) {
   const std::string script =
@@ -183,14 +186,14 @@ int main(int argc, char** argv) {
   }
 
   const std::vector<Workload> workloads{
-      {"loop", "round", "loop", 10000000, 1, 78760, 19999999, {8, 2}},
-      {"fib", "call", "fib27", 635621, 20, 196418, 196418, {100, 40}},
+      {"loop", "round", "loop", 10000000, 1, 78760, 19999999, {8, 2, 8}},
+      {"fib", "call", "fib27", 635621, 20, 196418, 196418, {100, 40, 100}},
   };
   const std::vector<Peer> peers = pelka::bench::PeersToRun(options->peers_wanted);
 
   Bench bench;
-  std::printf("%-5s %-6s %12s %12s %12s %9s %9s\n", "", "per", "ours ns", "lua ns", "python ns",
-              "ours/lua", "ours/py");
+  std::printf("%-5s %-6s %12s %12s %12s %12s %9s %9s %9s\n", "", "per", "ours ns", "lua ns",
+              "python ns", "luajit ns", "ours/lua", "ours/py", "ours/jit");
   for (const Workload& w : workloads) {
     if (!options->only.empty() && options->only != w.name) continue;
     std::vector<double> ours;
@@ -216,8 +219,8 @@ int main(int argc, char** argv) {
     }
     const double our_ns = Median(ours);
     std::printf("%-5s %-6s %12.2f", w.name, w.unit, our_ns);
-    std::vector<double> peer_ns(peers.size(), 0);
-    for (size_t p = 0; p < 2; ++p) {
+    std::vector<double> peer_ns(kPeerColumns, 0);
+    for (size_t p = 0; p < kPeerColumns; ++p) {
       if (p < peers.size() && !full[p].empty()) {
         peer_ns[p] = (Median(full[p]) - Median(empty[p])) * 1e9 /
                      (static_cast<double>(w.iterations) * w.peer_reps[p]);
@@ -226,7 +229,7 @@ int main(int argc, char** argv) {
         std::printf(" %12s", "-");
       }
     }
-    for (size_t p = 0; p < 2; ++p) {
+    for (size_t p = 0; p < kPeerColumns; ++p) {
       if (p < peers.size() && peer_ns[p] > 0) {
         std::printf(" %9.2f", our_ns / peer_ns[p]);
       } else {

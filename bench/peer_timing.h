@@ -1,7 +1,8 @@
 #pragma once
-// Timing the peers of the interpreter benchmarks: Lua 5.4 and Python 3 run bench/peers/<workload>
-// as whole processes, and the printed checksum is checked. A peer's start-up is measured by the
-// same script with a repetition count of 0 and subtracted by the caller.
+// Timing the peers of the interpreter benchmarks: Lua 5.4, LuaJIT's interpreter (its compiler
+// switched off, so that an interpreter is measured against an interpreter) and Python 3 run
+// bench/peers/<workload> as whole processes, and the printed checksum is checked. A peer's start-up
+// is measured by the same script with a repetition count of 0 and subtracted by the caller.
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -36,12 +37,14 @@ struct Peer {
   std::string name;
   std::string binary;  // empty when not installed
   std::string extension;
+  std::string options;  // before the script
 };
 
 // The real binaries, not shell shims, which add their own start-up to every run.
 inline std::vector<Peer> FindPeers() {
-  std::vector<Peer> peers{{"lua", Output("command -v lua5.4 2>/dev/null"), ".lua"},
-                          {"python", "", ".py"}};
+  std::vector<Peer> peers{{"lua", Output("command -v lua5.4 2>/dev/null"), ".lua", ""},
+                          {"python", "", ".py", ""},
+                          {"luajit", Output("command -v luajit 2>/dev/null"), ".lua", "-joff"}};
   if (!Output("command -v python3 2>/dev/null").empty()) {
     peers[1].binary = Output("python3 -c 'import sys; print(sys.executable)' 2>/dev/null");
   }
@@ -88,8 +91,8 @@ inline std::optional<Options> ParseOptions(int argc, char** argv, int default_ru
 inline double PeerSeconds(const Peer& peer, const std::string& script, int64_t argument,
                           int64_t expected) {
   const Clock::time_point start = Clock::now();
-  const std::string printed =
-      Output("'" + peer.binary + "' '" + script + "' " + std::to_string(argument));
+  const std::string printed = Output("'" + peer.binary + "' " + peer.options + " '" + script +
+                                     "' " + std::to_string(argument));
   const double seconds = Seconds(start);
   if (printed != std::to_string(expected)) {
     std::fprintf(stderr, "%s %s printed \"%s\", not %lld\n", peer.name.c_str(), script.c_str(),

@@ -1,5 +1,6 @@
 // The interpreter on five workloads written in the script language (bench/scripts), beside the
-// same workloads in Lua 5.4 and Python 3 (bench/peers) measured in the same run.
+// same workloads in Lua 5.4, Python 3 and LuaJIT's interpreter (bench/peers) measured in the same
+// run.
 //
 //   bench_script [--runs N] [--only NAME] [--ours-only]
 //
@@ -170,6 +171,9 @@ struct Workload {
   }
 };
 
+// Lua 5.4, Python 3 and LuaJIT's interpreter, in FindPeers's order.
+constexpr size_t kPeerColumns = 3;
+
 int32_t Wrapped(int64_t value) {
   return static_cast<int32_t>(static_cast<uint32_t>(value));
 }
@@ -193,11 +197,11 @@ int main(int argc, char** argv) {
 
   // Repetitions keep one run of each contender near half a second on this kind of machine.
   const std::vector<Workload> workloads{
-      {"fib", "FibBench", 40, {40, 20}, 196418, 196418},
-      {"loop", "LoopBench", 2, {4, 1}, 78760, 19999999},
-      {"objects", "ObjectsBench", 3, {4, 4}, 7424968, 7424968},
-      {"array", "ArrayBench", 4, {8, 4}, 1783293664, 499999500000},
-      {"strings", "StringsBench", 1, {1, 1}, 113890, 113890, 25000},
+      {"fib", "FibBench", 40, {40, 20, 40}, 196418, 196418},
+      {"loop", "LoopBench", 2, {4, 1, 4}, 78760, 19999999},
+      {"objects", "ObjectsBench", 3, {4, 4, 4}, 7424968, 7424968},
+      {"array", "ArrayBench", 4, {8, 4, 8}, 1783293664, 499999500000},
+      {"strings", "StringsBench", 1, {1, 1, 1}, 113890, 113890, 25000},
   };
   const std::vector<bench::Peer> peers = bench::PeersToRun(options->peers_wanted);
 
@@ -216,8 +220,8 @@ int main(int argc, char** argv) {
   }
 
   bool all_ran = true;
-  std::printf("%-8s %5s %10s %10s %10s %9s %9s   (ms per repetition)\n", "", "reps", "ours", "lua",
-              "python", "ours/lua", "ours/py");
+  std::printf("%-8s %5s %10s %10s %10s %10s %9s %9s %9s   (ms per repetition)\n", "", "reps",
+              "ours", "lua", "python", "luajit", "ours/lua", "ours/py", "ours/jit");
   std::fflush(stdout);
   for (const Workload& w : workloads) {
     if (!options->only.empty() && options->only != w.name) continue;
@@ -252,14 +256,14 @@ int main(int argc, char** argv) {
     const double our_ms = ours.empty() ? 0 : bench::Median(ours) * 1e3;
     std::printf("%-8s %5d", w.name, w.reps);
     PrintCell(our_ms, " %10.2f");
-    std::vector<double> peer_ms(2, 0);
-    for (size_t p = 0; p < 2; ++p) {
+    std::vector<double> peer_ms(kPeerColumns, 0);
+    for (size_t p = 0; p < kPeerColumns; ++p) {
       if (p < peers.size() && !full[p].empty()) {
         peer_ms[p] = (bench::Median(full[p]) - bench::Median(empty[p])) * 1e3 / w.peer_reps[p];
       }
       PrintCell(peer_ms[p], " %10.2f");
     }
-    for (size_t p = 0; p < 2; ++p)
+    for (size_t p = 0; p < kPeerColumns; ++p)
       PrintCell(our_ms > 0 && peer_ms[p] > 0 ? our_ms / peer_ms[p] : 0, " %9.2f");
     if (!failure.empty()) {
       std::printf("   ours did not run: %s", failure.c_str());
