@@ -107,7 +107,7 @@ void MarkAll(Machine& machine, GcWorld& world) {
     for (TRTTI* type : world.Classes()) {
       const InstancePool* pool = type->pool();
       if (!pool) continue;
-      for (int32_t i = 0; i < InstancePool::kSlots; ++i) {
+      for (int32_t i = 0; i < pool->slots_made(); ++i) {
         const ObjectId o = pool->SlotAt(i);
         if (machine.HeaderOf(o).RefCount >= 0) MarkObject(machine, o);
       }
@@ -121,7 +121,7 @@ void SweepAll(Machine& machine, GcWorld& world) {
     if (machine.console()) machine.console()->Write("sweeping " + type->name());
     const InstancePool* pool = type->pool();
     if (!pool) continue;
-    for (int32_t i = 0; i < InstancePool::kSlots; ++i) {
+    for (int32_t i = 0; i < pool->slots_made(); ++i) {
       const ObjectId o = pool->SlotAt(i);
       if (machine.HeaderOf(o).RefCount >= 0) SweepObject(machine, world, o);
     }
@@ -137,7 +137,7 @@ std::vector<ObjectId> LiveObjects(Machine& machine, GcWorld& world) {
   for (TRTTI* type : world.Classes()) {
     const InstancePool* pool = type->pool();
     if (!pool) continue;
-    for (int32_t i = 0; i < InstancePool::kSlots; ++i) {
+    for (int32_t i = 0; i < pool->slots_made(); ++i) {
       const ObjectId o = pool->SlotAt(i);
       if (machine.HeaderOf(o).RefCount >= 0) live.push_back(o);
     }

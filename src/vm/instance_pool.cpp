@@ -6,14 +6,10 @@ namespace pelka::vm {
 
 InstancePool::InstancePool(Machine& machine, uint32_t class_handle, int32_t members)
     : machine_(machine),
+      class_handle_(class_handle),
       slot_bytes_(kObjectHeaderBytes + 8 * static_cast<uint32_t>(members)),
       members_(members) {
   start_ = machine_.arena().Allocate(bytes());
-  for (int32_t i = 0; i < kSlots; ++i) {
-    ObjectHeader& header = machine_.HeaderOf(SlotAt(i));
-    header.RefCount = -1;
-    header.Class = class_handle;
-  }
   machine_.AddPool(*this);
 }
 
@@ -24,18 +20,23 @@ InstancePool::~InstancePool() {
 
 int32_t InstancePool::IndexOf(ObjectId id) const {
   if (id < start_ || id - start_ >= bytes() || (id - start_) % slot_bytes_ != 0) return -1;
-  return static_cast<int32_t>((id - start_) / slot_bytes_);
+  const auto index = static_cast<int32_t>((id - start_) / slot_bytes_);
+  return index < made_ ? index : -1;
 }
 
 int32_t InstancePool::FirstFree() {
-  for (int32_t i = scan_from_; i < kSlots; ++i) {
+  for (int32_t i = scan_from_; i < made_; ++i) {
     if (machine_.HeaderOf(SlotAt(i)).RefCount <= 0) {
       scan_from_ = i;
       return i;
     }
   }
-  scan_from_ = kSlots;
-  return -1;
+  scan_from_ = made_;
+  if (made_ == kSlots) return -1;
+  ObjectHeader& header = machine_.HeaderOf(SlotAt(made_));
+  header.RefCount = -1;
+  header.Class = class_handle_;
+  return made_++;
 }
 
 void InstancePool::NoteFree(ObjectId id) {

@@ -208,7 +208,7 @@ ObjectId TRTTI::NewInstance() {
 
 void TRTTI::FinaliseInstances() {
   if (!pool_) return;
-  for (int32_t i = 0; i < InstancePool::kSlots; ++i) {
+  for (int32_t i = 0; i < pool_->slots_made(); ++i) {
     const ObjectId o = pool_->SlotAt(i);
     if (machine_.HeaderOf(o).RefCount >= 0) Finalise(machine_, o);
   }

@@ -346,7 +346,7 @@ TEST_F(DebuggerTest, GcCheckPassListsWrongCountsAndFreesNothingThenCollectFrees)
   ++machine.HeaderOf(b).RefCount;
   // e was dropped and is reached by nothing; a count one too high keeps it unfinalised.
   vm::ObjectId e = 0;
-  for (int32_t i = 0; i < vm::InstancePool::kSlots && !e; ++i) {
+  for (int32_t i = 0; i < item_class->pool()->slots_made() && !e; ++i) {
     const vm::ObjectId o = item_class->pool()->SlotAt(i);
     const vm::TValueRec* tag = vm::MemberRef(machine, o, "tag");
     if (machine.HeaderOf(o).RefCount == 0 && tag && vm::ToText(machine, *tag) == "e") e = o;

@@ -249,7 +249,7 @@ TEST_F(KernelNativesTest, CollectionMarksThroughCellsAndProcesses) {
   vm::TRTTI* array = Class("classes.lang.Array");
   ASSERT_NE(array, nullptr);
   int live_arrays = 0;
-  for (int i = 0; i < 1024; ++i)
+  for (int i = 0; i < array->pool()->slots_made(); ++i)
     live_arrays += machine.HeaderOf(array->pool()->SlotAt(i)).RefCount > 0 ? 1 : 0;
   EXPECT_EQ(live_arrays, 5);  // $keep, its cell, the process's receiver, and the cycle
 
@@ -271,7 +271,7 @@ TEST_F(KernelNativesTest, CollectionMarksThroughCellsAndProcesses) {
   EXPECT_TRUE(objects.lines.empty()) << objects.lines.front();
   EXPECT_EQ(Alerts().size(), alerts);
   live_arrays = 0;
-  for (int i = 0; i < 1024; ++i)
+  for (int i = 0; i < array->pool()->slots_made(); ++i)
     live_arrays += machine.HeaderOf(array->pool()->SlotAt(i)).RefCount >= 0 ? 1 : 0;
   EXPECT_EQ(live_arrays, 3);
   EXPECT_EQ(machine.counters().live_cells, 2);  // $keep's two cells

@@ -208,7 +208,7 @@ TEST_F(InterpTest, ArithmeticOnStringsKeepsCountsRight) {
   // Five strings were made ("a", "b", "ab", "ab1", "z"); "ab1" and "z" reused the slots of "a"
   // and "b" once those were unreferenced, so "ab" and "z" are the unreferenced ones left.
   int32_t unreferenced = 0;
-  for (int32_t i = 0; i < InstancePool::kSlots; ++i) {
+  for (int32_t i = 0; i < machine.string_class()->pool()->slots_made(); ++i) {
     const ObjectId o = machine.string_class()->pool()->SlotAt(i);
     if (o != result && machine.HeaderOf(o).RefCount == 0) ++unreferenced;
     EXPECT_LE(machine.HeaderOf(o).RefCount, 1);

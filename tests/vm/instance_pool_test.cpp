@@ -61,6 +61,26 @@ TEST_F(PoolTest, NewObjectIsClearedAndUnreferenced) {
   EXPECT_GT(static_cast<int32_t>(o), 0);
 }
 
+// Slots come into use one at a time, from the lowest; a slot never used is no object, and a freed
+// slot is taken again before a new one is made.
+TEST_F(PoolTest, SlotsAreMadeOnlyAsObjectsNeedThem) {
+  TRTTI& type = MakeClass("Spark", {"x"});
+  const ObjectId first = Keep(type);
+  const InstancePool& pool = *type.pool();
+  EXPECT_EQ(pool.slots_made(), 1);
+  EXPECT_EQ(pool.IndexOf(first), 0);
+  EXPECT_EQ(pool.IndexOf(pool.SlotAt(1)), -1) << "a slot not yet made";
+  EXPECT_EQ(machine.ClassOf(pool.SlotAt(5)), nullptr);
+  const ObjectId second = Keep(type);
+  EXPECT_EQ(second, pool.SlotAt(1));
+  EXPECT_EQ(pool.slots_made(), 2);
+  Drop(first);
+  EXPECT_EQ(Keep(type), first);
+  EXPECT_EQ(pool.slots_made(), 2);
+  EXPECT_EQ(Keep(type), pool.SlotAt(2));
+  EXPECT_EQ(pool.slots_made(), 3);
+}
+
 TEST_F(PoolTest, ThousandTwentyFifthObjectRunsOutOfMemoryAndAReleaseMakesRoom) {
   TRTTI& type = MakeClass("Bullet", {"x"});
   std::vector<ObjectId> objects;

@@ -227,7 +227,7 @@ TEST_F(ProcessTest, EndlessPushesAreAStackOverflowError) {
   ASSERT_EQ(console.lines.size(), 1u);
   EXPECT_EQ(console.lines[0].text, "stack overflow: the process's 1024-byte stack is full");
   // Every string pushed was released by the kill.
-  for (int32_t i = 0; i < InstancePool::kSlots; ++i)
+  for (int32_t i = 0; i < machine.string_class()->pool()->slots_made(); ++i)
     EXPECT_LE(machine.HeaderOf(machine.string_class()->pool()->SlotAt(i)).RefCount, 0);
 }
 

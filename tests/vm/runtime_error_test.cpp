@@ -45,7 +45,7 @@ TEST_P(ErrorMessageTest, KillsTheProcessWithResultCode2) {
   EXPECT_EQ(console.lines[0].text, Cp(c.message));
   EXPECT_TRUE(console.lines[0].alert);
   // Everything the stack held was released.
-  for (int32_t i = 0; type.pool() && i < InstancePool::kSlots; ++i)
+  for (int32_t i = 0; type.pool() && i < type.pool()->slots_made(); ++i)
     EXPECT_LE(machine.HeaderOf(type.pool()->SlotAt(i)).RefCount, 0);
 }
 
