@@ -135,6 +135,16 @@ std::string Cp932ToUtf8(std::string_view text) {
   return out;
 }
 
+bool IsWellFormedUtf8(std::string_view text) {
+  for (size_t pos = 0; pos < text.size();) {
+    char32_t point = 0;
+    const size_t length = DecodeUtf8(text, pos, point);
+    if (length == 0) return false;
+    pos += length;
+  }
+  return true;
+}
+
 std::string Utf8ToCp932(std::string_view text) {
   std::string out;
   out.reserve(text.size());

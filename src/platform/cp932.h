@@ -32,6 +32,10 @@ constexpr size_t CharLength(std::string_view text, size_t pos) {
 std::u32string DecodeCp932(std::string_view text);
 std::string Cp932ToUtf8(std::string_view text);
 
+// Whether every byte of the text belongs to a well-formed UTF-8 sequence (none truncated or
+// overlong, no surrogate, nothing past U+10FFFF).
+bool IsWellFormedUtf8(std::string_view text);
+
 // Characters that CP932 cannot hold, and each byte of malformed UTF-8, become '?'. U+00A5 and
 // U+203E become '?' too: they never turn into a backslash or a tilde.
 std::string Utf8ToCp932(std::string_view text);

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -70,16 +69,15 @@ TEST(CheckDocsTest, EveryWarningShownIsTheOneTheCheckGives) {
     const fs::path game =
         fs::path(::testing::TempDir()) / ("pelka_check_docs_" + std::to_string(example.doc_line));
     fs::remove_all(game);
-    fs::create_directories(game);
-    std::ofstream(game / "default.pelkaprj") << "<resourcelist name=\"p\"></resourcelist>\r\n";
-    std::ofstream(game / "index.cmml")
-        << "<resourcelist name=\"usr\"><resourcelist name=\"classes\">"
-           "<class name=\"Example\" src=\"Example.pelka\"/></resourcelist></resourcelist>\r\n";
-    std::ofstream source(game / "Example.pelka");
-    source << "extends classes.game.Char;\n";
+    std::string source = "extends classes.game.Char;\n";
     for (const std::string& line : example.lines)
-      source << line << "\n";
-    source.close();
+      source += line + "\n";
+    testing::WriteFile(game / "default.pelkaprj", "<resourcelist name=\"p\"></resourcelist>\r\n");
+    testing::WriteFile(game / "index.cmml",
+                       "<resourcelist name=\"usr\"><resourcelist name=\"classes\">"
+                       "<class name=\"Example\" src=\"Example.pelka\"/></resourcelist>"
+                       "</resourcelist>\r\n");
+    testing::WriteFile(game / "Example.pelka", source);
 
     std::string output;
     testing::RunPlayer("--check '" + game.string() + "'", output);

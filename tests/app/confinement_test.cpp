@@ -18,10 +18,7 @@ namespace fs = std::filesystem;
 using testing::ReadFile;
 using testing::RunPlayer;
 using testing::RunResult;
-
-void Write(const fs::path& path, const std::string& text) {
-  std::ofstream(path, std::ios::binary) << text;
-}
+using testing::WriteFile;
 
 // top/game is the game; top/victim.map, top/other/ and top/sub-victim/ lie beside it.
 class ConfinementTest : public ::testing::Test {
@@ -31,28 +28,28 @@ class ConfinementTest : public ::testing::Test {
     fs::remove_all(top_);
     fs::create_directories(top_ / "game");
     fs::create_directories(top_ / "other");
-    Write(top_ / "victim.map", "victim");
-    Write(top_ / "other" / "page.cmml", "<resourcelist name=\"usr\">\n</resourcelist>\n");
-    Write(top_ / "game" / "default.pelkaprj",
-          "<resourcelist name>\n <resourcelist name=\"pages\">\n"
-          "  <page name=\"$page_index\" src=\"index.cmml\"/>\n"
-          "  <page name=\"$page_planted\" src=\"..\\planted.cmml\"/>\n"
-          " </resourcelist>\n</resourcelist>\n");
-    Write(top_ / "game" / "index.cmml",
-          "<resourcelist name=\"usr\">\n <resourcelist name=\"patterns\">\n </resourcelist>\n"
-          " <resourcelist name=\"classes\">\n  <class name=\"Up\" src=\"Up.pelka\"/>\n"
-          "  <class name=\"Absolute\" src=\"Absolute.pelka\"/>\n"
-          "  <class name=\"Mover\" src=\"Mover.pelka\"/>\n </resourcelist>\n"
-          " <resourcelist name=\"gen\">\n  <generator className=\"Up\" name=\"$up\"/>\n"
-          "  <generator className=\"Absolute\" name=\"$absolute\"/>\n"
-          "  <generator className=\"Mover\" name=\"$mover\"/>\n </resourcelist>\n"
-          "</resourcelist>\n");
+    WriteFile(top_ / "victim.map", "victim");
+    WriteFile(top_ / "other" / "page.cmml", "<resourcelist name=\"usr\">\n</resourcelist>\n");
+    WriteFile(top_ / "game" / "default.pelkaprj",
+              "<resourcelist name>\n <resourcelist name=\"pages\">\n"
+              "  <page name=\"$page_index\" src=\"index.cmml\"/>\n"
+              "  <page name=\"$page_planted\" src=\"..\\planted.cmml\"/>\n"
+              " </resourcelist>\n</resourcelist>\n");
+    WriteFile(top_ / "game" / "index.cmml",
+              "<resourcelist name=\"usr\">\n <resourcelist name=\"patterns\">\n </resourcelist>\n"
+              " <resourcelist name=\"classes\">\n  <class name=\"Up\" src=\"Up.pelka\"/>\n"
+              "  <class name=\"Absolute\" src=\"Absolute.pelka\"/>\n"
+              "  <class name=\"Mover\" src=\"Mover.pelka\"/>\n </resourcelist>\n"
+              " <resourcelist name=\"gen\">\n  <generator className=\"Up\" name=\"$up\"/>\n"
+              "  <generator className=\"Absolute\" name=\"$absolute\"/>\n"
+              "  <generator className=\"Mover\" name=\"$mover\"/>\n </resourcelist>\n"
+              "</resourcelist>\n");
     // Each writer stops at its refusal, a runtime error of its own; the mover goes on.
-    Write(top_ / "game" / "Up.pelka", Writer("..\\\\victim.map"));
-    Write(top_ / "game" / "Absolute.pelka", Writer((top_ / "victim.map").string()));
-    Write(top_ / "game" / "Mover.pelka",
-          "extends classes.game.Char;\nwait(2);\nopenPage(\"..\\\\other\\\\page.cmml\");\n"
-          "wait(3);\nopenPage(\"..\\\\made.cmml\");\nwait(3);\nprint(\"still here\");\n");
+    WriteFile(top_ / "game" / "Up.pelka", Writer("..\\\\victim.map"));
+    WriteFile(top_ / "game" / "Absolute.pelka", Writer((top_ / "victim.map").string()));
+    WriteFile(top_ / "game" / "Mover.pelka",
+              "extends classes.game.Char;\nwait(2);\nopenPage(\"..\\\\other\\\\page.cmml\");\n"
+              "wait(3);\nopenPage(\"..\\\\made.cmml\");\nwait(3);\nprint(\"still here\");\n");
   }
   // A class that rewrites `target` (as written in a string literal) with a resource writer.
   static std::string Writer(const std::string& target) {

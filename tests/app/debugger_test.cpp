@@ -18,10 +18,10 @@
 #include "app/frame_loop.h"
 #include "app/logged_stop.h"
 #include "app/messages.h"
-#include "app/root_driver.h"
 #include "app/source_locator.h"
 #include "app/stack_dump.h"
 #include "app/window_stop.h"
+#include "driving_client.h"
 #include "platform/file_system.h"
 #include "platform/sdl/sdl_backend.h"
 #include "platform/sdl/sdl_inspection.h"
@@ -45,26 +45,7 @@
 namespace pelka::app {
 namespace {
 
-// The frame loop's client with the real root driver and the machine's own figures.
-class DrivingClient : public FrameClient {
- public:
-  explicit DrivingClient(vm::Machine& machine) : machine_(machine), driver_(machine) {}
-  bool HasRootProcess() override { return driver_.HasRootProcess(); }
-  void SetDoDraw(bool draw) override { driver_.SetDoDraw(draw); }
-  void ClearDisplayList() override {}
-  bool RunRootProcess(int budget) override { return driver_.RunRootProcess(budget); }
-  void FeedMusic() override {}
-  void DrawScreen() override {}
-  void ServePageSwitch() override {}
-  int HostBlocks() override { return 0; }
-  int ProcessStacks() override { return static_cast<int>(machine_.counters().live_stacks); }
-  int ArrayCells() override { return static_cast<int>(machine_.counters().live_cells); }
-  void ShowSplashAgain() override {}
-
- private:
-  vm::Machine& machine_;
-  RootDriver driver_;
-};
+using testing::DrivingClient;
 
 // What the debugger showed at a stop.
 struct SeenStop {

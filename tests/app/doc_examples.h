@@ -17,16 +17,15 @@
 #include <cctype>
 #include <cstdint>
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
 #include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
 
-namespace pelka::app::testing {
+#include "resource/project_manager.h"
+#include "resource/text_util.h"
 
-namespace docs_fs = std::filesystem;
+namespace pelka::app::testing {
 
 // One fenced or indented block of a markdown page.
 struct DocBlock {
@@ -233,23 +232,9 @@ inline DocExamples ReadDocExamples(const std::string& markdown, const std::strin
 }
 
 // The text of the lines: each with its CR LF line end, as the player writes its files.
-inline std::string CrLfLines(const std::vector<std::string>& lines) {
-  std::string text;
-  for (const std::string& line : lines)
-    text += line + "\r\n";
-  return text;
-}
-
-inline void WriteDocFile(const docs_fs::path& path, const std::string& text) {
-  docs_fs::create_directories(path.parent_path());
-  std::ofstream out(path, std::ios::binary);
-  out << text;
-}
-
 // A project file listing no pages, as the player makes one.
 inline std::string EmptyProjectText() {
-  return CrLfLines({"<resourcelist name>", " <resourcelist name=\"pages\">", " </resourcelist>",
-                    "</resourcelist>"});
+  return resource::JoinLines(resource::TPrjManager::NewProjectLines());
 }
 
 // The marker line the driver prints before running the example of class `name`.
@@ -303,7 +288,7 @@ inline std::string PageText(const std::vector<std::string>& classes, const std::
     lines.push_back("  <generator className=\"" + driver + "\" name=\"$docDriver\"/>");
   lines.push_back(" </resourcelist>");
   lines.push_back("</resourcelist>");
-  return CrLfLines(lines);
+  return resource::JoinLines(lines);
 }
 
 // A 24-bit bitmap of 76 by 24 pixels on a black background with four magenta frames, each around

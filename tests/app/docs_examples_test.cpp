@@ -194,7 +194,7 @@ TEST_P(DocsExamplesTest, EveryExampleCompilesAndPrintsWhatThePageSays) {
                     << example.class_name;
       continue;
     }
-    testing::WriteDocFile(folder / (example.class_name + ".pelka"), example.source);
+    testing::WriteFile(folder / (example.class_name + ".pelka"), example.source);
     classes.push_back(example.class_name);
     if (example.output) runs.push_back(&example);
   }
@@ -202,15 +202,14 @@ TEST_P(DocsExamplesTest, EveryExampleCompilesAndPrintsWhatThePageSays) {
   std::string driver;
   if (!runs.empty()) {
     driver = kDriverClass;
-    testing::WriteDocFile(folder / (driver + ".pelka"),
-                          testing::DriverSource(runs, kExampleFrames));
+    testing::WriteFile(folder / (driver + ".pelka"), testing::DriverSource(runs, kExampleFrames));
     classes.push_back(driver);
   }
-  testing::WriteDocFile(folder / (std::string(kLastClass) + ".pelka"),
-                        "extends classes.lang.Object;\n");
+  testing::WriteFile(folder / (std::string(kLastClass) + ".pelka"),
+                     "extends classes.lang.Object;\n");
   classes.push_back(kLastClass);
-  testing::WriteDocFile(folder / "default.pelkaprj", testing::EmptyProjectText());
-  testing::WriteDocFile(folder / "index.cmml", testing::PageText(classes, driver));
+  testing::WriteFile(folder / "default.pelkaprj", testing::EmptyProjectText());
+  testing::WriteFile(folder / "index.cmml", testing::PageText(classes, driver));
 
   const int frames = runs.empty() ? 3 : static_cast<int>(runs.size()) * (kExampleFrames + 3) + 10;
   const testing::RunResult run = RunGame(folder, frames);
@@ -263,9 +262,9 @@ TEST_P(DocsExamplesTest, EveryRefusedExampleIsRefused) {
   for (const DocExample& example : examples.examples) {
     if (!example.must_fail) continue;
     const fs::path folder = GameFolder(std::string(page.prefix) + "-refused");
-    testing::WriteDocFile(folder / (example.class_name + ".pelka"), example.source);
-    testing::WriteDocFile(folder / "default.pelkaprj", testing::EmptyProjectText());
-    testing::WriteDocFile(folder / "index.cmml", testing::PageText({example.class_name}, ""));
+    testing::WriteFile(folder / (example.class_name + ".pelka"), example.source);
+    testing::WriteFile(folder / "default.pelkaprj", testing::EmptyProjectText());
+    testing::WriteFile(folder / "index.cmml", testing::PageText({example.class_name}, ""));
     const testing::RunResult run = RunGame(folder, 3);
     const std::vector<std::string> lines = LogLines(run.output);
     const bool refused = std::any_of(lines.begin(), lines.end(), IsErrorLine);
@@ -282,7 +281,7 @@ void WriteGameFiles(const fs::path& folder, const DocPage& page, const DocExampl
   const std::map<std::string, const DocExample*> named = NamedSources(examples);
   for (const DocFile& file : examples.files) {
     if (file.kind == "cmml" && !file.name.empty())
-      testing::WriteDocFile(folder / file.name, file.text);
+      testing::WriteFile(folder / file.name, file.text);
   }
   for (const DocFile& file : examples.files) {
     for (const std::string& src : testing::TagSources(file.text, "class")) {
@@ -294,12 +293,12 @@ void WriteGameFiles(const fs::path& folder, const DocPage& page, const DocExampl
         }
         continue;
       }
-      testing::WriteDocFile(folder / src, source->second->source);
+      testing::WriteFile(folder / src, source->second->source);
     }
     for (const std::string& src : testing::TagSources(file.text, "cpattern"))
-      testing::WriteDocFile(folder / src, testing::SpriteSheetBmp());
+      testing::WriteFile(folder / src, testing::SpriteSheetBmp());
     for (const std::string& src : testing::TagSources(file.text, "MemoryCard"))
-      testing::WriteDocFile(folder / src, std::string(68, '\0'));
+      testing::WriteFile(folder / src, std::string(68, '\0'));
   }
 }
 
@@ -333,10 +332,10 @@ TEST_P(DocsExamplesTest, EveryPageAndProjectFileLoads) {
     WriteGameFiles(folder, page, examples, file);
     int frames = 5;
     if (file.kind == "cmml") {
-      testing::WriteDocFile(folder / "default.pelkaprj", testing::EmptyProjectText());
-      testing::WriteDocFile(folder / "index.cmml", file.text);
+      testing::WriteFile(folder / "default.pelkaprj", testing::EmptyProjectText());
+      testing::WriteFile(folder / "index.cmml", file.text);
     } else {
-      testing::WriteDocFile(folder / "default.pelkaprj", file.text);
+      testing::WriteFile(folder / "default.pelkaprj", file.text);
       frames = 1200;
     }
     const testing::RunResult run = RunGame(folder, frames);

@@ -25,6 +25,7 @@ namespace fs = std::filesystem;
 using testing::GameLines;
 using testing::ReadFile;
 using testing::RunPlayer;
+using testing::WriteFile;
 
 // The natives that end the player or leave the page are left out: they would end the run that
 // tries the others. Ending and page switches have games of their own.
@@ -202,10 +203,6 @@ std::string DriverSource(const std::vector<KernelClass>& classes) {
   return source + "print(\"made \" + calls + \" calls\");\nprint(\"still running\");\n";
 }
 
-void Write(const fs::path& path, const std::string& text) {
-  std::ofstream(path, std::ios::binary) << text;
-}
-
 TEST(EveryNativeTest, HostileCallsStopOnlyTheirObject) {
   const std::vector<KernelClass> classes = KernelClassesWithNatives();
   size_t calls = 0;
@@ -220,22 +217,22 @@ TEST(EveryNativeTest, HostileCallsStopOnlyTheirObject) {
   fs::remove_all(top);
   fs::remove_all("/tmp/pelka-every-native-outside");
   fs::create_directories(game);
-  Write(game / "default.pelkaprj",
-        "<resourcelist name>\n <resourcelist name=\"pages\">\n </resourcelist>\n"
-        "</resourcelist>\n");
+  WriteFile(game / "default.pelkaprj",
+            "<resourcelist name>\n <resourcelist name=\"pages\">\n </resourcelist>\n"
+            "</resourcelist>\n");
   std::string page =
       "<resourcelist name=\"usr\">\n <resourcelist name=\"patterns\">\n </resourcelist>\n"
       " <resourcelist name=\"classes\">\n  <class name=\"Driver\" src=\"Driver.pelka\"/>\n";
   for (const KernelClass& type : classes) {
     page += "  <class name=\"" + CallerName(type) + "\" src=\"" + CallerName(type) + ".pelka\"/>\n";
-    Write(game / (CallerName(type) + ".pelka"), CallerSource(type));
+    WriteFile(game / (CallerName(type) + ".pelka"), CallerSource(type));
   }
   page +=
       " </resourcelist>\n <resourcelist name=\"gen\">\n"
       "  <generator className=\"Driver\" name=\"$driver\"/>\n </resourcelist>\n"
       "</resourcelist>\n";
-  Write(game / "index.cmml", page);
-  Write(game / "Driver.pelka", DriverSource(classes));
+  WriteFile(game / "index.cmml", page);
+  WriteFile(game / "Driver.pelka", DriverSource(classes));
 
   std::string log;
   long peak_kib = 0;

@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/player.h"
 #include "player_run.h"
 
 namespace pelka::app {
@@ -22,8 +23,6 @@ namespace {
 namespace fs = std::filesystem;
 using testing::ReadFile;
 using testing::RunPlayer;
-
-constexpr int kFoundErrors = 4;
 
 // Every file and folder below `folder`, with the bytes of each file.
 std::map<std::string, std::string> Snapshot(const fs::path& folder) {
@@ -110,20 +109,20 @@ const FaultyGame kFaultyGames[] = {
       "no errors, 5 warnings"}},
     // A generation error is at the end of the statement it is in.
     {"compile_error",
-     kFoundErrors,
+     kExitCheckFoundErrors,
      {"GAME/Caller.pelka:4:15: error: Caller:関数launchは未定義です",
       "GAME/index.cmml: error: 初期化に失敗しました", "2 errors, no warnings"}},
     // CR LF line ends and a double-byte character before the fault.
     {"syntax_error",
-     kFoundErrors,
+     kExitCheckFoundErrors,
      {"GAME/Broken.pelka:4:11: error: 文法エラー:GAME\\Broken.pelka",
       "GAME/index.cmml: error: 初期化に失敗しました", "2 errors, no warnings"}},
     {"missing_class",
-     kFoundErrors,
+     kExitCheckFoundErrors,
      {"GAME/index.cmml: error: GAME\\Ghost.pelkaが見つかりません",
       "GAME/index.cmml: error: Cannot open file \"GAME\\Ghost.pelka\"", "2 errors, no warnings"}},
     {"missing_files",
-     kFoundErrors,
+     kExitCheckFoundErrors,
      {"GAME/default.pelkaprj: warning: the file gone.cmml that the resource $page_gone names does "
       "not exist",
       "GAME/index.cmml: error: GAME\\nothing.bmpというキャラクタパターンのファイルはありません",
@@ -134,20 +133,20 @@ const FaultyGame kFaultyGames[] = {
       "GAME/Noisy.pelka:5:10: warning: openPage names the file \"next.cmml\", which does not exist",
       "1 error, 5 warnings"}},
     {"bad_bitmap",
-     kFoundErrors,
+     kExitCheckFoundErrors,
      {"GAME/index.cmml: error: GAME\\broken.bmp: bad bitmap: the file is truncated",
       "1 error, no warnings"}},
     {"bad_tag",
-     kFoundErrors,
+     kExitCheckFoundErrors,
      {"GAME/index.cmml: error: Bogusは不正なタグ名です", "1 error, no warnings"}},
     // The message quotes the rest of the page; its line breaks become blanks.
     {"unclosed",
-     kFoundErrors,
+     kExitCheckFoundErrors,
      {"GAME/index.cmml: error: invalid Tag :    the end  ", "1 error, no warnings"}},
     // The second page's class has the first page's class's name: the player never compiles it,
     // the check does.
     {"shadowed",
-     kFoundErrors,
+     kExitCheckFoundErrors,
      {"GAME/Boss.pelka:3:5: error: 文法エラー:GAME\\Boss.pelka", "1 error, no warnings"}},
     // The player would make a project file beside the page.
     {"foreign_page",
@@ -229,7 +228,7 @@ TEST(GameCheckTest, DeliberateFaultsOfTheTestGamesAreFoundAtTheirPlaces) {
     SCOPED_TRACE(fault.game);
     const CheckRun run =
         Check(kSource / "tests" / "games" / fault.game, std::string("check_") + fault.game);
-    EXPECT_EQ(run.status, kFoundErrors);
+    EXPECT_EQ(run.status, kExitCheckFoundErrors);
     for (const auto& [begin, end] : fault.errors)
       EXPECT_TRUE(HasLine(run.output, begin, end)) << begin << "..." << end << "\n" << run.output;
     EXPECT_TRUE(run.unchanged);
@@ -296,7 +295,7 @@ TEST(GameCheckTest, RepeatedMessagesGiveOneLineAndEndlessOnesAreCounted) {
   page << "</resourcelist>\n";
   page.close();
   const CheckRun run = Check(game, "check_many_tags");
-  EXPECT_EQ(run.status, kFoundErrors);
+  EXPECT_EQ(run.status, kExitCheckFoundErrors);
   const std::vector<std::string> lines = SplitLines(run.output);
   ASSERT_EQ(lines.size(), 102u) << run.output;
   EXPECT_EQ(lines[0], "GAME/index.cmml: error: Sameは不正なタグ名です");

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "app/player.h"
 #include "player_run.h"
 
 namespace {
@@ -85,7 +86,7 @@ TEST(PlayerBinaryTest, WithoutLogMessageBoxesReachTheTerminal) {
   std::filesystem::copy(std::filesystem::path(PELKA_SOURCE_DIR) / "tests/games/syntax_error", game,
                         std::filesystem::copy_options::recursive);
   RunResult r = RunPlayer("--headless --frames 30 '" + game.string() + "'");
-  EXPECT_EQ(r.status, 3) << r.output;
+  EXPECT_EQ(r.status, pelka::app::kExitStartPageFailed) << r.output;
   const std::string place = "[message box] 文法エラー:";
   EXPECT_EQ(r.output.find("Loading Page"), std::string::npos) << "only boxes: " << r.output;
   EXPECT_NE(r.output.find(place), std::string::npos) << r.output;

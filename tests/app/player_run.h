@@ -19,6 +19,12 @@ namespace pelka::app::testing {
 
 namespace fs = std::filesystem;
 
+// Writes `bytes` as the whole file, making its folder first.
+inline void WriteFile(const fs::path& path, const std::string& bytes) {
+  fs::create_directories(path.parent_path());
+  std::ofstream(path, std::ios::binary) << bytes;
+}
+
 inline std::string ReadFile(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
   std::ostringstream text;

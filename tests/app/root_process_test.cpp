@@ -7,7 +7,7 @@
 
 #include "app/app_console.h"
 #include "app/frame_loop.h"
-#include "app/root_driver.h"
+#include "driving_client.h"
 #include "platform/file_system.h"
 #include "resource/class_resource.h"
 #include "resource/machine_host.h"
@@ -25,27 +25,7 @@
 namespace pelka::app {
 namespace {
 
-// The frame loop's client with the real root driver; drawing is only counted.
-class DrivingClient : public FrameClient {
- public:
-  explicit DrivingClient(vm::Machine& machine) : driver_(machine) {}
-  bool HasRootProcess() override { return driver_.HasRootProcess(); }
-  void SetDoDraw(bool draw) override { driver_.SetDoDraw(draw); }
-  void ClearDisplayList() override {}
-  bool RunRootProcess(int budget) override { return driver_.RunRootProcess(budget); }
-  void FeedMusic() override {}
-  void DrawScreen() override { ++draws; }
-  void ServePageSwitch() override {}
-  int HostBlocks() override { return 0; }
-  int ProcessStacks() override { return 0; }
-  int ArrayCells() override { return 0; }
-  void ShowSplashAgain() override {}
-
-  int draws = 0;
-
- private:
-  RootDriver driver_;
-};
+using testing::DrivingClient;
 
 class RootProcessTest : public ::testing::Test {
  protected:

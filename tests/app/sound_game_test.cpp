@@ -20,10 +20,7 @@ using testing::RecordedSamples;
 using testing::RunPlayer;
 using testing::Sound;
 using testing::Sounds;
-
-void Write(const fs::path& path, const std::string& bytes) {
-  std::ofstream(path, std::ios::binary) << bytes;
-}
+using testing::WriteFile;
 
 void PutU32(std::string& out, uint32_t value) {
   for (int i = 0; i < 4; ++i)
@@ -69,19 +66,19 @@ class SoundGameTest : public ::testing::Test {
     game_ = fs::path(::testing::TempDir()) / "pelka-sound-game";
     fs::remove_all(game_);
     fs::create_directories(game_);
-    Write(game_ / "default.pelkaprj",
-          "<resourcelist name>\n <resourcelist name=\"pages\">\n </resourcelist>\n"
-          "</resourcelist>\n");
-    Write(game_ / "index.cmml",
-          "<resourcelist name=\"usr\">\n <resourcelist name=\"patterns\">\n </resourcelist>\n"
-          " <resourcelist name=\"classes\">\n  <class name=\"Tune\" src=\"Tune.pelka\"/>\n"
-          " </resourcelist>\n <resourcelist name=\"gen\">\n"
-          "  <generator className=\"Tune\" name=\"$tune\"/>\n </resourcelist>\n"
-          "</resourcelist>\n");
-    Write(game_ / "Tune.pelka", "extends classes.game.Char;\nplayMusic(\"A440.LMT\");\nwait(" +
-                                    std::to_string(kFramesBetween) +
-                                    ");\nplaySound(\"se\\\\beep.wav\");\n");
-    Write(game_ / "a440.lmt", HalfSecondOfA());
+    WriteFile(game_ / "default.pelkaprj",
+              "<resourcelist name>\n <resourcelist name=\"pages\">\n </resourcelist>\n"
+              "</resourcelist>\n");
+    WriteFile(game_ / "index.cmml",
+              "<resourcelist name=\"usr\">\n <resourcelist name=\"patterns\">\n </resourcelist>\n"
+              " <resourcelist name=\"classes\">\n  <class name=\"Tune\" src=\"Tune.pelka\"/>\n"
+              " </resourcelist>\n <resourcelist name=\"gen\">\n"
+              "  <generator className=\"Tune\" name=\"$tune\"/>\n </resourcelist>\n"
+              "</resourcelist>\n");
+    WriteFile(game_ / "Tune.pelka", "extends classes.game.Char;\nplayMusic(\"A440.LMT\");\nwait(" +
+                                        std::to_string(kFramesBetween) +
+                                        ");\nplaySound(\"se\\\\beep.wav\");\n");
+    WriteFile(game_ / "a440.lmt", HalfSecondOfA());
     fs::create_directories(game_ / "se");
     WriteBeep(game_ / "se" / "beep.wav");
   }
@@ -153,15 +150,15 @@ std::string RandomMusic() {
 }
 
 TEST_F(SoundGameTest, DamagedMusicAndWaveFilesLeaveTheGameRunning) {
-  Write(game_ / "random.lmt", RandomMusic());
-  Write(game_ / "short.lmt", HalfSecondOfA().substr(0, 20));
-  Write(game_ / "se" / "cut.wav", ReadFile(game_ / "se" / "beep.wav").substr(0, 60));
-  Write(game_ / "se" / "noise.wav", "RIFF" + std::string(200, '\x7f'));
-  Write(game_ / "Tune.pelka",
-        "extends classes.game.Char;\n"
-        "playMusic(\"random.lmt\");\nwait(20);\nplayMusic(\"short.lmt\");\n"
-        "playSound(\"se\\\\cut.wav\");\nplaySound(\"se\\\\noise.wav\");\nwait(20);\n"
-        "print(\"still running\");\n");
+  WriteFile(game_ / "random.lmt", RandomMusic());
+  WriteFile(game_ / "short.lmt", HalfSecondOfA().substr(0, 20));
+  WriteFile(game_ / "se" / "cut.wav", ReadFile(game_ / "se" / "beep.wav").substr(0, 60));
+  WriteFile(game_ / "se" / "noise.wav", "RIFF" + std::string(200, '\x7f'));
+  WriteFile(game_ / "Tune.pelka",
+            "extends classes.game.Char;\n"
+            "playMusic(\"random.lmt\");\nwait(20);\nplayMusic(\"short.lmt\");\n"
+            "playSound(\"se\\\\cut.wav\");\nplaySound(\"se\\\\noise.wav\");\nwait(20);\n"
+            "print(\"still running\");\n");
   const fs::path wav = game_ / "out.wav";
   std::string log;
   EXPECT_EQ(RunPlayer("--headless --frames 60 --log - --record-audio '" + wav.string() + "' '" +

@@ -12,10 +12,7 @@ namespace pelka::app {
 namespace {
 
 namespace fs = std::filesystem;
-
-void WriteText(const fs::path& path, const std::string& text) {
-  std::ofstream(path, std::ios::binary) << text;
-}
+using testing::WriteFile;
 
 // The player runs headless with --watch; once the first version of the class has printed, the
 // class's file is rewritten, as an editor saves it. The page reloads, and the new version prints
@@ -24,13 +21,13 @@ TEST(WatchOptionTest, AnEditedClassIsCompiledAgainAndRuns) {
   const fs::path game = fs::path(::testing::TempDir()) / "pelka_watch";
   fs::remove_all(game);
   fs::create_directories(game);
-  WriteText(game / "default.pelkaprj", "<resourcelist name=\"p\"></resourcelist>\r\n");
-  WriteText(game / "index.cmml",
+  WriteFile(game / "default.pelkaprj", "<resourcelist name=\"p\"></resourcelist>\r\n");
+  WriteFile(game / "index.cmml",
             "<resourcelist name=\"usr\"><resourcelist name=\"classes\">"
             "<class name=\"Talker\" src=\"Talker.pelka\"/></resourcelist>"
             "<resourcelist name=\"gen\"><generator className=\"Talker\" name=\"$t\"/>"
             "</resourcelist></resourcelist>\r\n");
-  WriteText(game / "Talker.pelka",
+  WriteFile(game / "Talker.pelka",
             "extends classes.game.Char;\nprint(\"version 1\");\nwhile (1) update();\n");
   const fs::path log = game.string() + ".log";
   fs::remove(log);
@@ -69,14 +66,14 @@ TEST(WatchOptionTest, TheGamesOwnWritesAreNotEdits) {
   fs::remove_all(game);
   fs::create_directories(game);
   fs::copy_file(fs::path(PELKA_SOURCE_DIR) / "tests/games/saved_data/save.dat", game / "save.dat");
-  WriteText(game / "default.pelkaprj", "<resourcelist name=\"p\"></resourcelist>\r\n");
-  WriteText(game / "index.cmml",
+  WriteFile(game / "default.pelkaprj", "<resourcelist name=\"p\"></resourcelist>\r\n");
+  WriteFile(game / "index.cmml",
             "<resourcelist name=\"usr\"><resourcelist name=\"classes\">"
             "<class name=\"Saver\" src=\"Saver.pelka\"/></resourcelist>"
             "<MemoryCard name=\"card\" src=\"save.dat\"/>"
             "<resourcelist name=\"gen\"><generator className=\"Saver\" name=\"$s\"/>"
             "</resourcelist></resourcelist>\r\n");
-  WriteText(
+  WriteFile(
       game / "Saver.pelka",
       "extends classes.game.Char;\nprint(\"started\");\ncard = _n_getResource(\"usr.card\");\n"
       "n = 0;\nwhile (n < 1000) { card.set(\"best\", n); n = n + 1; update(); }\n"
