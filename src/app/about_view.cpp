@@ -20,8 +20,9 @@ void Panel(const char* id, float height, const auto& contents) {
 
 void AboutView::Show() {
   about_.Show();
-  tool_ui_.OpenToolWindow(kWindowId, TFormAbout::Caption(), kWidth, kHeight,
-                          [this] { return Draw(); });
+  tool_ui_.OpenToolWindow(
+      kWindowId, TFormAbout::Caption(), kWidth, kHeight, [this] { return Draw(); },
+      [this] { about_.ClickOK(); });
 }
 
 bool AboutView::Draw() {

@@ -6,8 +6,11 @@
 #include "app/messages.h"
 #include "app/stack_dump.h"
 #include "compiler/class_file.h"
+#include "platform/file_system.h"
 #include "resource/machine_host.h"
+#include "resource/pages.h"
 #include "resource/resource.h"
+#include "resource/resource_list.h"
 #include "resource/resource_world.h"
 #include "vm/code_listing.h"
 #include "vm/collector.h"
@@ -142,6 +145,29 @@ void TFormDebug::SelectListing(size_t index) {
 void TFormDebug::FillNames() {
   l_files_.clear();
   if (resource::TResource* root = world_.root()) root->ListNames(l_files_, "");
+}
+
+void TFormDebug::SelectName(size_t index) {
+  selected_source_.clear();
+  resource::TResource* root = world_.root();
+  if (index >= l_files_.size() || !root || l_files_[index] == resource::TResourceList::kRootLine) {
+    return;
+  }
+  const resource::TResource* named = root->Find(l_files_[index]);
+  const platform::FileSystem* files = world_.files();
+  if (named && !named->src().empty() && files && files->IsFile(named->src())) {
+    selected_source_ = named->src();
+  }
+}
+
+void TFormDebug::MoveClassesToProject() {
+  if (!pages_) return;
+  list_obj_.clear();
+  try {
+    list_obj_ = pages_->MoveClassesToProject();
+  } catch (const std::exception& error) {
+    list_obj_.push_back(error.what());
+  }
 }
 
 void TFormDebug::BeginStop() {

@@ -5,8 +5,8 @@
 // is the frame loop's status line; a stop (DebuggerStop) refreshes the views and shows "停止中"
 // until a command lets the run go on.
 //
-// BResume has no counterpart: the frame loop is the player's main loop's own work, not a handler
-// that anything could uninstall.
+// BResume is shown but has nothing to do: the frame loop is the player's main loop's own work,
+// not a handler that anything could uninstall.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -20,6 +20,7 @@
 namespace pelka::resource {
 class MachineHost;
 class ResourceWorld;
+class TPages;
 }  // namespace pelka::resource
 
 namespace pelka::app {
@@ -61,6 +62,15 @@ class TFormDebug : public DebuggerHooks {
   void SelectListing(size_t index);
   // Activating the window: LFiles lists the names of the resource tree.
   void FillNames();
+  // Selecting line `index` of LFiles: the source file of the resource it names, when that file
+  // exists, becomes the selected source; otherwise there is none.
+  void SelectName(size_t index);
+  const std::string& selected_source() const { return selected_source_; }
+  // BEval "mv usr.classes project.classes": the page's classes that the project lacks are copied
+  // into its class list and compiled; ListObj names them, or holds the error that stopped it.
+  void MoveClassesToProject();
+  // The page loader whose classes BEval moves; without one the button does nothing.
+  void set_pages(resource::TPages* pages) { pages_ = pages; }
 
   // DebuggerHooks: a page opened for design brings a new tree.
   void RefreshDebugger() override { FillNames(); }
@@ -96,11 +106,13 @@ class TFormDebug : public DebuggerHooks {
   FrameLoop& frame_loop_;
   FrameClient& client_;
   SourceLocator& locator_;
+  resource::TPages* pages_ = nullptr;
 
   std::vector<std::string> list_opr_;
   std::vector<std::string> list_obj_;
   std::vector<std::string> list_stack_;
   std::vector<std::string> l_files_;
+  std::string selected_source_;
   bool visible_ = false;
   bool stopped_ = false;
   int32_t break_address_ = 0;

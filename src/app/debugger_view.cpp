@@ -3,6 +3,10 @@
 #include <imgui.h>
 #include <imgui_stdlib.h>
 
+#include <functional>
+#include <iterator>
+#include <tuple>
+#include <type_traits>
 #include <vector>
 
 #include "app/messages.h"
@@ -53,7 +57,9 @@ DebuggerView::DebuggerView(TFormDebug& debugger, SourceLocator& locator,
 void DebuggerView::Show() {
   debugger_.FillNames();
   shown_caption_ = debugger_.Caption();
-  tool_ui_.OpenToolWindow(kWindowId, shown_caption_, kWidth, kHeight, [this] { return Draw(); });
+  tool_ui_.OpenToolWindow(
+      kWindowId, shown_caption_, kWidth, kHeight, [this] { return Draw(); },
+      [this] { debugger_.Close(); });
 }
 
 void DebuggerView::StartProfile() {
@@ -76,32 +82,43 @@ bool DebuggerView::Draw() {
   return true;
 }
 
+void DebuggerView::Command(const std::string& caption, std::function<void()> action) {
+  if (ImGui::Button(caption.c_str())) tool_ui_.AfterDrawing(std::move(action));
+}
+
 void DebuggerView::DrawCommands() {
   bool exec = debugger_.CheckExec();
   if (ImGui::Checkbox(platform::Cp932ToUtf8(messages::AutoRun()).c_str(), &exec)) {
     debugger_.SetCheckExec(exec);
   }
   const auto& run_buttons = messages::DebuggerRunButtons();
-  void (TFormDebug::*const run_commands[])() = {&TFormDebug::Step, &TFormDebug::Run,
-                                                &TFormDebug::RunTo, &TFormDebug::Stop};
+  const std::function<void()> run_commands[] = {
+      [this] { debugger_.Step(); }, [this] { debugger_.Run(); }, [this] { debugger_.RunTo(); },
+      [this] { debugger_.Stop(); }};
+  static_assert(std::size(run_commands) ==
+                std::tuple_size_v<std::decay_t<decltype(messages::DebuggerRunButtons())>>);
   for (size_t button = 0; button < run_buttons.size(); ++button) {
     ImGui::SameLine();
-    if (ImGui::Button(platform::Cp932ToUtf8(run_buttons[button]).c_str())) {
-      (debugger_.*run_commands[button])();
-    }
+    Command(platform::Cp932ToUtf8(run_buttons[button]), run_commands[button]);
   }
   ImGui::SameLine();
-  if (ImGui::Button("GC")) debugger_.GC();
+  Command("GC", [this] { debugger_.GC(); });
   ImGui::SameLine();
-  if (ImGui::Button("Start")) StartProfile();
+  Command("Start", [this] { StartProfile(); });
   ImGui::SameLine();
-  if (ImGui::Button("Stop")) StopProfile();
+  Command("Stop", [this] { StopProfile(); });
   ImGui::SameLine();
-  if (ImGui::Button("FormScr.Test")) debugger_.ShowMemoryStatus();
+  Command("FormScr.Test", [this] { debugger_.ShowMemoryStatus(); });
+  Command("mv usr.classes project.classes", [this] { debugger_.MoveClassesToProject(); });
+  ImGui::SameLine();
+  // The frame loop cannot be uninstalled here, so there is nothing to resume.
+  ImGui::BeginDisabled();
+  ImGui::Button("BResume");
+  ImGui::EndDisabled();
 }
 
 void DebuggerView::DrawEdits() {
-  if (ImGui::Button("BDispCode")) debugger_.DispCode();
+  Command("BDispCode", [this] { debugger_.DispCode(); });
   ImGui::SameLine();
   Cp932Edit("##EClass", 160, debugger_.EClass);
   ImGui::SameLine();
@@ -147,7 +164,9 @@ void DebuggerView::DrawLists() {
   ImGui::SameLine();
   ImGui::BeginGroup();
   ToolText(LabelText(kThread));
-  LineList("##LFiles", debugger_.LFiles(), ImVec2(third, lower));
+  const int name = LineList("##LFiles", debugger_.LFiles(), ImVec2(third, lower - line));
+  if (name >= 0) debugger_.SelectName(static_cast<size_t>(name));
+  ToolText(debugger_.selected_source());
   ImGui::EndGroup();
 }
 

@@ -3,6 +3,7 @@
 // widget that calls the model's command, and beside the code listing the source of the stopped
 // process with its current line marked. Its "Start" and "Stop" start the section profiler's
 // measurement and show its results window.
+#include <functional>
 #include <string>
 
 #include "app/debugger.h"
@@ -37,6 +38,8 @@ class DebuggerView {
   void StopProfile();
 
  private:
+  // A button whose action runs after the windows are drawn: it may run scripts or open windows.
+  void Command(const std::string& caption, std::function<void()> action);
   void DrawCommands();
   void DrawEdits();
   void DrawLists();

@@ -36,6 +36,7 @@ Player::Player(platform::Backend& backend, AppConsole& console, const Options& o
     files_.set_write_observer([this](const std::string& real) { watch_.WrittenByGame(real); });
   if (options_.mute) sound_.system().SetSoundEnabled(false);
   machine_.set_stop_hook(&debugger_stop_);
+  debugger_.set_pages(&pages_);
   // Until the game starts, the profiler measures the boot.
   profiler_.ResetSections();
   menu_.Install();

@@ -38,7 +38,7 @@ void Grid(const TFormTimeAnaResult& results) {
 
 void TimeAnaResultView::Show() {
   tool_ui_.OpenToolWindow(kWindowId, TFormTimeAnaResult::Caption(), kWidth, kHeight,
-                          [this] { return Draw(); });
+                          [this] { return Draw(); }, {});
 }
 
 bool TimeAnaResultView::Draw() {

@@ -11,6 +11,9 @@ namespace pelka::platform {
 // should close.
 using MenuBarDrawer = std::function<void()>;
 using ToolWindowDrawer = std::function<bool()>;
+// Told when the user closes a tool window with its close box, so that the window's owner knows
+// it is gone; may be empty.
+using ToolWindowClosed = std::function<void()>;
 
 class ToolUi {
  public:
@@ -22,9 +25,9 @@ class ToolUi {
   // drawer removes the bar. A full-screen window has no bar.
   virtual void SetMenuBar(MenuBarDrawer drawer) = 0;
   // Opens the tool window known by `id` with a caption (CP932) and a client size, or raises it
-  // when it is open already (its drawer is then replaced).
+  // when it is open already (its drawer and close handler are then replaced).
   virtual void OpenToolWindow(const std::string& id, const std::string& caption, int width,
-                              int height, ToolWindowDrawer drawer) = 0;
+                              int height, ToolWindowDrawer drawer, ToolWindowClosed closed) = 0;
   virtual bool IsToolWindowOpen(const std::string& id) const = 0;
   // Changes the caption (CP932) of an open tool window.
   virtual void SetToolWindowCaption(const std::string& id, const std::string& caption) = 0;
@@ -32,6 +35,10 @@ class ToolUi {
   virtual void CloseToolWindow(const std::string& id) = 0;
   // Draws the menu bar and every tool window once; called once per pass of the main loop.
   virtual void DrawToolWindows() = 0;
+  // Runs `action` once the windows being drawn are done, or at once when none is: a command that
+  // opens a window or runs scripts (which may stop in the debugger and so draw the windows
+  // again) cannot run inside a window's drawing.
+  virtual void AfterDrawing(std::function<void()> action) = 0;
 };
 
 // A platform without a user interface of its own: headless runs.
@@ -39,12 +46,13 @@ class NoToolUi : public ToolUi {
  public:
   bool Available() const override { return false; }
   void SetMenuBar(MenuBarDrawer) override {}
-  void OpenToolWindow(const std::string&, const std::string&, int, int, ToolWindowDrawer) override {
-  }
+  void OpenToolWindow(const std::string&, const std::string&, int, int, ToolWindowDrawer,
+                      ToolWindowClosed) override {}
   bool IsToolWindowOpen(const std::string&) const override { return false; }
   void SetToolWindowCaption(const std::string&, const std::string&) override {}
   void CloseToolWindow(const std::string&) override {}
   void DrawToolWindows() override {}
+  void AfterDrawing(std::function<void()> action) override { action(); }
 };
 
 }  // namespace pelka::platform

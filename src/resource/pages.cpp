@@ -115,16 +115,27 @@ void TPages::MountPage(const std::string& path) {
   Mount(world_, path, kUsr, MountKind::kLink);
 }
 
-void TPages::MergeClasses(TResourceList& classes) {
+std::vector<std::string> TPages::MergeClasses(TResourceList& classes) {
+  std::vector<std::string> added;
   TResource* root = world_.root();
   auto* page_classes = dynamic_cast<TResourceList*>(root ? root->Find("usr.classes") : nullptr);
-  if (!page_classes) return;
+  if (!page_classes) return added;
   for (size_t i = 0; i < page_classes->ChildCount(); ++i) {
     TResource* page_class = page_classes->ChildAt(i);
     if (!dynamic_cast<TClassResource*>(page_class)) continue;
     if (classes.FindChild(page_class->name())) continue;
     classes.AddChild(page_class->Clone());
+    added.push_back(page_class->name());
   }
+  return added;
+}
+
+std::vector<std::string> TPages::MoveClassesToProject() {
+  TResourceList* classes = project_.getClassList();
+  if (!classes) return {};
+  std::vector<std::string> added = MergeClasses(*classes);
+  classes_ready_ = classes->Init();
+  return added;
 }
 
 vm::TRTTI* TPages::BootClass() const {

@@ -74,14 +74,19 @@ class TPages : public PageOpener {
   const std::string& requested_page() const { return requested_page_; }
   bool requested_design() const { return requested_design_; }
 
+  // "mv usr.classes project.classes": copies into the project's class list each class of the
+  // page that it lacks by name and compiles the list, as loading the page does. Gives the names
+  // of the classes copied. An error of the compile reaches the caller.
+  std::vector<std::string> MoveClassesToProject();
+
   bool classes_ready() const { return classes_ready_; }
   // The page being shown.
   const std::string& page_path() const { return page_path_; }
 
  private:
   void MountPage(const std::string& path);
-  // Adds to `classes` a copy of each page class that it lacks by name.
-  void MergeClasses(TResourceList& classes);
+  // Adds to `classes` a copy of each page class that it lacks by name; gives their names.
+  std::vector<std::string> MergeClasses(TResourceList& classes);
   vm::TRTTI* BootClass() const;
   // Makes a process running `method` on a new Boot (no constructor runs) the root process.
   void StartBoot(vm::TRTTI& boot, const std::string& method);

@@ -118,7 +118,7 @@ void TResourceList::SweepValues() {
 }
 
 void TResourceList::ListNames(std::vector<std::string>& lines, const std::string& prefix) {
-  lines.push_back(prefix.empty() ? "<root>" : prefix);
+  lines.push_back(prefix.empty() ? kRootLine : prefix);
   for (size_t i = 0; i < children_.size(); ++i) {
     const std::string& child = children_[i]->name();
     children_[i]->ListNames(lines, prefix.empty() ? child : prefix + "." + child);

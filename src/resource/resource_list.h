@@ -24,6 +24,8 @@ class TResourceList : public TResource {
   void ClearRefs() override;
   void MarkValues() override;
   void SweepValues() override;
+  // The line of the list at the top of a listing, which has no name of its own.
+  static constexpr const char* kRootLine = "<root>";
   void ListNames(std::vector<std::string>& lines, const std::string& prefix) override;
   void Accept(TResourceIterator& visitor) override;
 

@@ -196,6 +196,16 @@ class DebuggerTest : public ::testing::Test {
     }
   }
   std::string RunnerText() { return vm::ToText(machine, runner); }
+  // A back end of SDL's dummy driver with its software renderer, for the window's pictures.
+  static std::unique_ptr<platform::Backend> DummySdlBackend() {
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    std::string error;
+    std::unique_ptr<platform::Backend> backend =
+        platform::MakeSdlBackend(platform::SdlOptions{}, error);
+    EXPECT_NE(backend, nullptr) << error;
+    return backend;
+  }
   std::string SourcePath(const std::string& name) { return (scratch_ / name).string(); }
   std::vector<std::string> ConsoleLines() {
     std::vector<std::string> lines;
@@ -500,15 +510,64 @@ TEST_F(DebuggerTest, ClosingTheMainWindowDuringAStopEndsTheRun) {
   EXPECT_FALSE(loop.debugger_stopped());
 }
 
+// Selecting a name of the resource tree gives the source file of that resource when it has one.
+TEST_F(DebuggerTest, SelectingANameGivesItsSourceFile) {
+  debugger.FillNames();
+  const std::vector<std::string>& names = debugger.LFiles();
+  const auto index = [&](const std::string& name) {
+    const auto at = std::find(names.begin(), names.end(), name);
+    EXPECT_NE(at, names.end()) << name;
+    return static_cast<size_t>(at - names.begin());
+  };
+  world.root()->Find("classes.lang.Item")->set_src(folder + "\\Gone.pelka");
+  const struct {
+    size_t line;
+    std::string source;  // empty: none
+  } cases[] = {
+      {index("classes.lang.Runner"), folder + "\\Runner.pelka"},
+      {index(resource::TResourceList::kRootLine), ""},
+      {index("classes.lang"), ""},
+      {index("classes.lang.Item"), ""},  // its file does not exist
+      {names.size(), ""},
+  };
+  for (const auto& c : cases) {
+    debugger.SelectName(index("classes.lang.Runner"));
+    debugger.SelectName(c.line);
+    EXPECT_EQ(debugger.selected_source(), c.source) << c.line;
+  }
+}
+
+// At a stop the window shows the code from the next instruction, the stack and the source with
+// the stopped line marked.
+TEST_F(DebuggerTest, TheWindowAtAStopShowsTheStoppedLine) {
+  std::unique_ptr<platform::Backend> backend = DummySdlBackend();
+  ASSERT_NE(backend, nullptr);
+  DebuggerView view{debugger, locator, profiler, backend->tool_ui()};
+  std::vector<platform::Colour> pixels;
+  int width = 0;
+  int height = 0;
+  bool read = false;
+  WindowStop stop{view, [&] {
+                    backend->tool_ui().DrawToolWindows();
+                    read = platform::ReadSdlToolWindow(*backend, DebuggerView::kWindowId, pixels,
+                                                       width, height);
+                    debugger.Run();
+                    return true;
+                  }};
+  hook.set_wait(stop);
+  StartRoot("steps");
+  Steps(2);
+  ASSERT_TRUE(read);
+  ASSERT_TRUE(debugger.stop_place().line_column.has_value());
+  EXPECT_EQ(debugger.stop_place().line_column->line, 19);
+  testing::ExpectToolPicture(pixels, width, height, "debugger_stopped");
+}
+
 // The debugger window on screen (SDL's dummy driver, software renderer): a function's code with
 // its link lines, and the names of the resource tree.
 TEST_F(DebuggerTest, TheWindowShowsTheControlsAndTheViews) {
-  setenv("SDL_VIDEODRIVER", "dummy", 1);
-  setenv("SDL_AUDIODRIVER", "dummy", 1);
-  std::string error;
-  std::unique_ptr<platform::Backend> backend =
-      platform::MakeSdlBackend(platform::SdlOptions{}, error);
-  ASSERT_NE(backend, nullptr) << error;
+  std::unique_ptr<platform::Backend> backend = DummySdlBackend();
+  ASSERT_NE(backend, nullptr);
   debugger.EClass = "classes.lang.Runner";
   debugger.EFunc = "inner";
   debugger.DispCode();

@@ -58,6 +58,15 @@ class ToolWindowsTest : public ::testing::Test {
     return shot;
   }
 
+  // The user closes the tool window known by `id` with its close box.
+  void ClickCloseBox(const char* id) {
+    ASSERT_TRUE(platform::PushSdlToolCloseBox(*backend, id));
+    platform::Event game;
+    while (backend->events().Poll(game)) {
+    }
+    backend->tool_ui().DrawToolWindows();
+  }
+
   std::unique_ptr<platform::Backend> backend;
 };
 
@@ -158,6 +167,19 @@ TEST_F(AboutViewTest, OkClosesTheWindowAndTheViewTakesItsWindowWithIt) {
     EXPECT_TRUE(backend->tool_ui().IsToolWindowOpen(AboutView::kWindowId));
   }
   EXPECT_FALSE(backend->tool_ui().IsToolWindowOpen(AboutView::kWindowId));
+}
+
+TEST_F(AboutViewTest, TheCloseBoxClosesTheWindowAndTheModelKnows) {
+  ASSERT_NE(backend, nullptr);
+  AboutView view{about, backend->tool_ui()};
+  view.Show();
+  backend->tool_ui().DrawToolWindows();
+  ClickCloseBox(AboutView::kWindowId);
+  EXPECT_FALSE(backend->tool_ui().IsToolWindowOpen(AboutView::kWindowId));
+  EXPECT_FALSE(about.visible());
+  view.Show();
+  EXPECT_TRUE(about.visible());
+  EXPECT_TRUE(backend->tool_ui().IsToolWindowOpen(AboutView::kWindowId));
 }
 
 TEST_F(ToolWindowsTest, TheProfilerResultsShowTheGridAndTheSortButtons) {

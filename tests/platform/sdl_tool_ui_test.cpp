@@ -102,7 +102,7 @@ TEST(NoToolUiTest, HeadlessRunsHaveNoToolWindows) {
   EXPECT_FALSE(ui.Available());
   int drawn = 0;
   ui.SetMenuBar([&] { ++drawn; });
-  ui.OpenToolWindow("w", kCaption, 100, 100, [&] { return ++drawn > 0; });
+  ui.OpenToolWindow("w", kCaption, 100, 100, [&] { return ++drawn > 0; }, {});
   ui.DrawToolWindows();
   EXPECT_FALSE(ui.IsToolWindowOpen("w"));
   EXPECT_EQ(drawn, 0);
@@ -110,7 +110,7 @@ TEST(NoToolUiTest, HeadlessRunsHaveNoToolWindows) {
 
 TEST_F(SdlToolUiTest, AToolWindowHasItsCaptionInUtf8AndItsSize) {
   EXPECT_TRUE(ui().Available());
-  ui().OpenToolWindow("w", kCaption, 240, 130, [] { return true; });
+  ui().OpenToolWindow("w", kCaption, 240, 130, [] { return true; }, {});
   ASSERT_TRUE(ui().IsToolWindowOpen("w"));
   SdlWindowPlace place = Tool("w");
   EXPECT_TRUE(place.exists);
@@ -123,9 +123,9 @@ TEST_F(SdlToolUiTest, AToolWindowHasItsCaptionInUtf8AndItsSize) {
 TEST_F(SdlToolUiTest, OpeningAgainRaisesTheSameWindowWithTheNewDrawer) {
   int first = 0;
   int second = 0;
-  ui().OpenToolWindow("w", kCaption, 200, 100, [&] { return ++first > 0; });
+  ui().OpenToolWindow("w", kCaption, 200, 100, [&] { return ++first > 0; }, {});
   const Uint32 id = ToolId("w");
-  ui().OpenToolWindow("w", kCaption, 200, 100, [&] { return ++second > 0; });
+  ui().OpenToolWindow("w", kCaption, 200, 100, [&] { return ++second > 0; }, {});
   EXPECT_EQ(ToolId("w"), id);
   ui().DrawToolWindows();
   EXPECT_EQ(first, 0);
@@ -146,10 +146,14 @@ TEST_F(SdlToolUiTest, ToolWindowsCloseByDrawerByCallAndByCloseBox) {
   };
   for (const Case& c : cases) {
     int frames = 0;
-    ui().OpenToolWindow("w", kCaption, 200, 100, [&] {
-      ++frames;
-      return c.close_after_frames == 0 || frames < c.close_after_frames;
-    });
+    int told = 0;
+    ui().OpenToolWindow(
+        "w", kCaption, 200, 100,
+        [&] {
+          ++frames;
+          return c.close_after_frames == 0 || frames < c.close_after_frames;
+        },
+        [&] { ++told; });
     ui().DrawToolWindows();
     EXPECT_TRUE(ui().IsToolWindowOpen("w")) << c.name;
     if (c.close_by_call) ui().CloseToolWindow("w");
@@ -174,11 +178,39 @@ TEST_F(SdlToolUiTest, ToolWindowsCloseByDrawerByCallAndByCloseBox) {
     const int frames_at_close = frames;
     ui().DrawToolWindows();
     EXPECT_EQ(frames, frames_at_close) << c.name;
+    // The owner closed it itself otherwise, and knows.
+    EXPECT_EQ(told, c.close_box ? 1 : 0) << c.name;
   }
 }
 
+// A window's command may open windows or stop in the debugger, which draws the windows again:
+// it runs once the drawing is done, and at once outside it.
+TEST_F(SdlToolUiTest, ActionsOfADrawingRunAfterIt) {
+  bool drawing = false;
+  std::vector<std::string> ran;
+  ui().OpenToolWindow("w", kCaption, 200, 100,
+                      [&] {
+                        drawing = true;
+                        if (ran.empty()) {
+                          ui().AfterDrawing([&] {
+                            ran.push_back(drawing ? "inside" : "after");
+                            // As a stop does: the windows are drawn again from inside the action.
+                            ui().DrawToolWindows();
+                          });
+                        }
+                        drawing = false;
+                        return true;
+                      },
+                      {});
+  ui().DrawToolWindows();
+  EXPECT_EQ(ran, std::vector<std::string>{"after"});
+  ui().AfterDrawing([&] { ran.push_back(drawing ? "inside" : "at once"); });
+  EXPECT_EQ(ran, (std::vector<std::string>{"after", "at once"}));
+  EXPECT_TRUE(ui().IsToolWindowOpen("w"));
+}
+
 TEST_F(SdlToolUiTest, KeysAndClicksOfAToolWindowAreNotTheGames) {
-  ui().OpenToolWindow("w", kCaption, 200, 100, [] { return true; });
+  ui().OpenToolWindow("w", kCaption, 200, 100, [] { return true; }, {});
   PushKey(ToolId("w"), SDL_SCANCODE_SPACE);
   PushButton(ToolId("w"), SDL_MOUSEBUTTONDOWN, 10, 10);
   PushKey(MainId(), SDL_SCANCODE_SPACE);

@@ -92,6 +92,26 @@ TEST_F(PagesTest, TheSecondPageOfAProjectKeepsTheFirstPagesClassOfTheSameName) {
   EXPECT_EQ(project.recent_pages().pages(), (Lines{Game("b.cmml"), Game("a.cmml")}));
 }
 
+// The debugger's "mv usr.classes project.classes": a class added to the page after it loaded
+// reaches the project compiled; the classes the project has already are left alone.
+TEST_F(PagesTest, MovingThePagesClassesCopiesAndCompilesOnlyThoseTheProjectLacks) {
+  WriteHero("Hero.pelka", 5);
+  WriteHero("Extra.pelka", 7);
+  WritePage("a.cmml", {"Hero=Hero.pelka"});
+  pages.runPage(Game("a.cmml"));
+  ASSERT_TRUE(Alerts().empty()) << Alerts().front();
+  EXPECT_EQ(pages.MoveClassesToProject(), Lines{});
+
+  Find("usr.classes")
+      ->AddChild(ReadResourceText(world, "<class name=\"Extra\" src=\"Extra.pelka\"/>"));
+  EXPECT_EQ(pages.MoveClassesToProject(), Lines{"Extra"});
+  EXPECT_TRUE(Compiled("project.classes.Extra"));
+  EXPECT_TRUE(Compiled("project.classes.Hero"));
+  EXPECT_EQ(dynamic_cast<TResourceList*>(Find("project.classes"))->ChildCount(), 2u);
+  EXPECT_EQ(pages.MoveClassesToProject(), Lines{});
+  EXPECT_TRUE(Alerts().empty()) << Alerts().front();
+}
+
 TEST_F(PagesTest, AMissingStartPageIsCreatedWithEightLinesAndRun) {
   pages.openPageFile(Game("index.cmml"));
   EXPECT_EQ(ReadFile("game\\index.cmml"),

@@ -44,4 +44,23 @@ bool InspectSdlToolWindow(Backend& backend, const std::string& id, SdlWindowPlac
   return true;
 }
 
+namespace {
+
+SDL_Window* ToolWindowOf(Backend& backend, const std::string& id) {
+  auto* sdl = dynamic_cast<SdlBackend*>(&backend);
+  return sdl != nullptr ? sdl->sdl_tool_ui().FindWindow(id) : nullptr;
+}
+
+}  // namespace
+
+bool PushSdlToolCloseBox(Backend& backend, const std::string& id) {
+  SDL_Window* window = ToolWindowOf(backend, id);
+  if (window == nullptr) return false;
+  SDL_Event event{};
+  event.type = SDL_WINDOWEVENT;
+  event.window.event = SDL_WINDOWEVENT_CLOSE;
+  event.window.windowID = SDL_GetWindowID(window);
+  return SDL_PushEvent(&event) == 1;
+}
+
 }  // namespace pelka::platform

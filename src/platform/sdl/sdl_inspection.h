@@ -40,4 +40,8 @@ bool ReadSdlToolWindow(Backend& backend, const std::string& id, std::vector<Colo
 // The place of the tool window known by `id`; `exists` is false when none is open.
 bool InspectSdlToolWindow(Backend& backend, const std::string& id, SdlWindowPlace& place);
 
+// Sends what the window manager sends when the user clicks the close box of the tool window known
+// by `id`; the back end's next poll of events takes it. False when no such window is open.
+bool PushSdlToolCloseBox(Backend& backend, const std::string& id);
+
 }  // namespace pelka::platform

@@ -93,9 +93,10 @@ void SdlToolUi::DrawMenuBar() {
 }
 
 void SdlToolUi::OpenToolWindow(const std::string& id, const std::string& caption, int width,
-                               int height, ToolWindowDrawer drawer) {
+                               int height, ToolWindowDrawer drawer, ToolWindowClosed closed) {
   if (ToolWindow* open = Find(id)) {
     open->drawer = std::move(drawer);
+    open->closed = std::move(closed);
     SDL_SetWindowTitle(open->window, Cp932ToUtf8(caption).c_str());
     SDL_ShowWindow(open->window);
     SDL_RaiseWindow(open->window);
@@ -112,6 +113,7 @@ void SdlToolUi::OpenToolWindow(const std::string& id, const std::string& caption
   tool.id = id;
   tool.window = window;
   tool.drawer = std::move(drawer);
+  tool.closed = std::move(closed);
   std::string reason;
   if (!tool.canvas.Attach(window, reason)) {
     std::fprintf(stderr, "pelka: cannot draw in a tool window: %s\n", reason.c_str());
@@ -186,6 +188,19 @@ void SdlToolUi::DrawToolWindows() {
   drawing_ = false;
   CloseFinished();
   UpdateTextInput();
+  // An action may draw the windows again (a stop in the debugger): it finds the list empty.
+  std::vector<std::function<void()>> actions;
+  actions.swap(after_drawing_);
+  for (const auto& action : actions)
+    action();
+}
+
+void SdlToolUi::AfterDrawing(std::function<void()> action) {
+  if (drawing_) {
+    after_drawing_.push_back(std::move(action));
+  } else {
+    action();
+  }
 }
 
 void SdlToolUi::UpdateTextInput() {
@@ -217,6 +232,7 @@ bool SdlToolUi::Consume(const SDL_Event& event) {
   if (ToolWindow* tool = FindById(window_id)) {
     if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_CLOSE) {
       tool->open = false;
+      if (tool->closed) tool->closed();
     } else {
       tool->ui.Feed(event);
     }

@@ -27,11 +27,12 @@ class SdlToolUi : public ToolUi {
   bool Available() const override { return true; }
   void SetMenuBar(MenuBarDrawer drawer) override;
   void OpenToolWindow(const std::string& id, const std::string& caption, int width, int height,
-                      ToolWindowDrawer drawer) override;
+                      ToolWindowDrawer drawer, ToolWindowClosed closed) override;
   bool IsToolWindowOpen(const std::string& id) const override;
   void SetToolWindowCaption(const std::string& id, const std::string& caption) override;
   void CloseToolWindow(const std::string& id) override;
   void DrawToolWindows() override;
+  void AfterDrawing(std::function<void()> action) override;
 
   // Takes an SDL event meant for the toolkit. True when the game must not hear of it.
   bool Consume(const SDL_Event& event);
@@ -48,6 +49,7 @@ class SdlToolUi : public ToolUi {
     SdlCanvas canvas;
     ImGuiSurface ui;
     ToolWindowDrawer drawer;
+    ToolWindowClosed closed;
     bool open = true;
   };
 
@@ -70,6 +72,7 @@ class SdlToolUi : public ToolUi {
   // The last press on the main window went to the menu.
   bool menu_press_ = false;
   std::list<ToolWindow> tools_;
+  std::vector<std::function<void()>> after_drawing_;
   // Inside DrawToolWindows: windows closed now go at its end, not under the loop's feet.
   bool drawing_ = false;
 };
