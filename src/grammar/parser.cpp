@@ -1,5 +1,7 @@
 #include "grammar/parser.h"
 
+#include <algorithm>
+
 namespace pelka::grammar {
 namespace {
 
@@ -16,9 +18,54 @@ Parser::Parser(const TRuleNode& grammar, TLexList& tokens)
 Parser::MemoEntry& Parser::Memo(const TRuleNode* rule, size_t pos) {
   auto& blocks = memo_[rule->RuleIndex];
   if (blocks.empty()) blocks.resize(tokens_.Count() / kMemoBlock + 1);
-  std::unique_ptr<MemoEntry[]>& block = blocks[pos / kMemoBlock];
-  if (!block) block = std::make_unique<MemoEntry[]>(kMemoBlock);
-  return block[pos % kMemoBlock];
+  const size_t index = pos / kMemoBlock;
+  if (!blocks[index]) {
+    // The search reaching a new block is the moment to drop what lies behind it.
+    if (index > frontier_block_) {
+      frontier_block_ = index;
+      Trim();
+    }
+    if (spare_.empty()) {
+      blocks[index] = std::make_unique<MemoEntry[]>(kMemoBlock);
+    } else {
+      blocks[index] = std::move(spare_.back());
+      spare_.pop_back();
+    }
+  }
+  return blocks[index][pos % kMemoBlock];
+}
+
+// The lowest token at which a match can start again. A failed alternative is retried at its
+// alternation's start; a repetition that has its minimum gives back only its current round and
+// its parent goes on from there; any other failure passes to the parent. Open matches start at
+// rising tokens, so the lowest frame that can retry decides, and a frame some way up the stack
+// bounds what every frame above it can reach.
+size_t Parser::RetryFloor() const {
+  constexpr size_t kFramesLooked = 64;
+  const size_t looked = std::min(stack_.size(), kFramesLooked);
+  for (size_t i = 0; i < looked; ++i) {
+    const Frame& frame = stack_[i];
+    if (frame.node->Kind == TRuleKind::Alternation) return frame.start;
+    if (frame.reps >= frame.node->MinCount) return frame.rep_start;
+  }
+  return looked < stack_.size() ? stack_[looked].start : cursor_;
+}
+
+// Drops the remembered outcomes and the kept sub-results at tokens the search cannot come back
+// to.
+void Parser::Trim() {
+  const size_t floor = RetryFloor() / kMemoBlock * kMemoBlock;
+  if (floor <= floor_) return;
+  for (auto& blocks : memo_) {
+    for (size_t index = floor_ / kMemoBlock; index < floor / kMemoBlock && index < blocks.size();
+         ++index) {
+      if (!blocks[index]) continue;
+      std::fill_n(blocks[index].get(), kMemoBlock, MemoEntry());
+      spare_.push_back(std::move(blocks[index]));
+    }
+  }
+  std::erase_if(stash_, [floor](const auto& kept) { return (kept.first & 0xffffffffu) < floor; });
+  floor_ = floor;
 }
 
 void Parser::NoteFurthest(size_t token) {
@@ -61,11 +108,15 @@ bool Parser::Enter(const TRuleNode* node) {
       return true;
     }
     if (entry.state == State::Matched) {
-      if (entry.token_result) {
+      if (entry.token_result || entry.empty_result) {
         Replay(entry);
         result_ = Result();
         result_.ok = true;
-        result_.token = &tokens_[cursor_];
+        if (entry.token_result) {
+          result_.token = &tokens_[cursor_];
+        } else {
+          result_.empty = node;
+        }
         cursor_ = entry.end;
         return true;
       }
@@ -87,25 +138,35 @@ bool Parser::Enter(const TRuleNode* node) {
     result_ = Result();
     return true;
   }
-  Frame frame{node, uint32_t(cursor_), uint32_t(cursor_), 0, 0, 0, accepts_, nullptr};
-  if (node->Kind != TRuleKind::Alternation) {
-    frame.list = node->Prototype->NewInstance();
-    frame.list->origin_node_ = node;
-    frame.list->origin_pos_ = cursor_;
-  }
-  stack_.push_back(std::move(frame));
+  stack_.push_back(Frame{node, uint32_t(cursor_), uint32_t(cursor_), 0, 0, 0, accepts_, nullptr});
   return false;
+}
+
+// Adds the result just matched to the frame's object, which is made with its first item.
+void Parser::AddResult(Frame& frame) {
+  if (!frame.list) {
+    frame.list = frame.node->Prototype->NewInstance();
+    frame.list->origin_id_ = frame.node->Id;
+    frame.list->origin_pos_ = frame.start;
+  }
+  if (result_.list) {
+    frame.list->Add(std::move(result_.list));
+  } else if (result_.empty) {
+    frame.list->AddShared(*result_.empty->Prototype);
+  } else {
+    frame.list->Add(result_.token);
+  }
 }
 
 // Gives back the items of a failed repetition; their objects are kept aside for reuse.
 void Parser::Discard(TResultList& list, size_t keep) {
-  for (size_t i = keep; i < list.items_.size(); ++i) {
-    std::unique_ptr<TResultList>& nested = list.items_[i].list;
+  for (size_t i = keep; i < list.Count(); ++i) {
+    std::unique_ptr<TResultList> nested = list.Release(i);
     if (!nested) continue;
-    const uint64_t key = StashKey(nested->origin_node_->Id, nested->origin_pos_);
+    const uint64_t key = StashKey(nested->origin_id_, nested->origin_pos_);
     stash_.try_emplace(key, std::move(nested));
   }
-  list.items_.resize(keep);
+  list.Truncate(keep);
 }
 
 // Pops the top frame; its outcome is ok (with the result already in result_ for an alternation)
@@ -119,17 +180,27 @@ void Parser::FinishTop(bool ok) {
     result_ = Result();
     if (ok) {
       result_.ok = true;
-      result_.list = std::move(frame.list);
+      if (frame.list && frame.list->Count() > 0) {
+        result_.list = std::move(frame.list);
+      } else {
+        result_.empty = node;
+      }
     }
   }
   if (!ok) cursor_ = frame.start;
-  if (node->RuleIndex >= 0) {
+  // Outcomes below the floor are never asked for again.
+  if (node->RuleIndex >= 0 && frame.start >= floor_) {
     MemoEntry& entry = Memo(node, frame.start);
     entry.state = ok ? State::Matched : State::Failed;
     entry.end = uint32_t(cursor_);
     entry.last_token = accepts_ != frame.accepts_at_start ? last_token_ : -1;
     entry.token_result = ok && result_.token != nullptr;
-    entry.origin = ok && result_.list ? result_.list->origin_node_->Id : 0;
+    entry.empty_result = ok && result_.empty == node;
+    // An empty result passed up from another node is made again: the stash never holds it.
+    entry.origin = !ok             ? 0
+                   : result_.list  ? result_.list->origin_id_
+                   : result_.empty ? result_.empty->Id
+                                   : 0;
   }
   stack_.pop_back();
 }
@@ -166,15 +237,11 @@ std::unique_ptr<TResultList> Parser::Run() {
     if (have) {
       if (!result_.ok) {
         cursor_ = frame.rep_start;
-        Discard(*frame.list, frame.rep_items);
+        if (frame.list) Discard(*frame.list, frame.rep_items);
         FinishTop(frame.reps >= frame.node->MinCount);
         continue;
       }
-      if (result_.list) {
-        frame.list->Add(std::move(result_.list));
-      } else {
-        frame.list->Add(result_.token);
-      }
+      AddResult(frame);
       if (++frame.child == children.size()) {
         ++frame.reps;
         frame.child = 0;
@@ -197,6 +264,8 @@ std::unique_ptr<TResultList> Parser::Run() {
   } else if (result_.ok && cursor_ == tokens_.Count()) {
     if (result_.list) {
       tree = std::move(result_.list);
+    } else if (result_.empty) {
+      tree = result_.empty->Prototype->NewInstance();
     } else {
       // A start rule that yields a bare token still gives a tree: one object holding it.
       tree = start->Prototype->NewInstance();
@@ -207,6 +276,7 @@ std::unique_ptr<TResultList> Parser::Run() {
   result_ = Result();
   stash_.clear();
   memo_.clear();
+  spare_.clear();
   return tree;
 }
 

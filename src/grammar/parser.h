@@ -20,6 +20,9 @@ namespace pelka::grammar {
 // sub-result given back by backtracking is kept aside: the same rule at the same token is then
 // answered from memory instead of matched again. Matching is a pure function of the position, so
 // the trees, their classes and LastPos come out exactly as a plain re-match would leave them.
+//
+// Memory follows the search rather than the text: once no open match can go back before a token,
+// what is remembered below it is dropped, so a long list of statements costs the memory of one.
 class Parser {
  public:
   Parser(const TRuleNode& grammar, TLexList& tokens);
@@ -33,6 +36,7 @@ class Parser {
     uint32_t origin = 0;      // id of the sequence node whose object is the result
     State state = State::Unknown;
     bool token_result = false;  // the result is the token at the start position
+    bool empty_result = false;  // the result is the rule's own object with no items
   };
   struct Frame {
     const TRuleNode* node;
@@ -42,21 +46,28 @@ class Parser {
     uint32_t child;
     int32_t reps;
     uint64_t accepts_at_start;
-    std::unique_ptr<TResultList> list;
+    std::unique_ptr<TResultList> list;  // made with the first item
   };
+  // A match gives a token, an object, or an object with no items: that one is the node's
+  // prototype, shared by the tree instead of made, since most optional parts of a program are
+  // absent.
   struct Result {
     bool ok = false;
     const TLexElem* token = nullptr;
     std::unique_ptr<TResultList> list;
+    const TRuleNode* empty = nullptr;
   };
 
   bool Enter(const TRuleNode* node);
   void Accept(const TRuleNode* literal);
+  void AddResult(Frame& frame);
   void FinishTop(bool ok);
   void Discard(TResultList& list, size_t keep);
   void Replay(const MemoEntry& entry);
   void NoteFurthest(size_t token);
   MemoEntry& Memo(const TRuleNode* rule, size_t pos);
+  size_t RetryFloor() const;
+  void Trim();
   static uint64_t StashKey(uint32_t id, size_t pos) { return (uint64_t(id) << 32) | pos; }
 
   const TRuleNode& grammar_;
@@ -68,8 +79,12 @@ class Parser {
   Result result_;
   std::vector<Frame> stack_;
   // Per rule, blocks of kMemoBlock positions, made when the rule is first tried in the block.
+  // Blocks below floor_ are dropped; dropped blocks are cleared and kept in spare_ for reuse.
   static constexpr size_t kMemoBlock = 64;
   std::vector<std::vector<std::unique_ptr<MemoEntry[]>>> memo_;
+  std::vector<std::unique_ptr<MemoEntry[]>> spare_;
+  size_t floor_ = 0;
+  size_t frontier_block_ = 0;
   std::unordered_map<uint64_t, std::unique_ptr<TResultList>> stash_;
 };
 

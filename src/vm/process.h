@@ -31,11 +31,13 @@ inline constexpr int32_t kStackRecords = kStackBytes / 8;
 // Every frame keeps at least its receiver on the stack, so this many can never be in use.
 inline constexpr int32_t kMaxFrames = kStackRecords + 1;
 
-// The current source position: the three operands of Op_Point.
+// The current source position: the three operands of Op_Point. It has no default values: a
+// process's frame array is written only as calls reach it, so the pages of the frames a process
+// never uses are not touched.
 struct SourcePoint {
-  uint32_t class_handle = 0;
-  uint32_t position = 0;
-  uint32_t word = 0;
+  uint32_t class_handle;
+  uint32_t position;
+  uint32_t word;
 };
 
 struct TFrame {
@@ -84,7 +86,7 @@ class TProcess : public HostObject {
   uint32_t* ip = nullptr;
   // The record holding what the first frame returned, once it has.
   TValueRec* final_result = nullptr;
-  SourcePoint point;
+  SourcePoint point{};
 
   // The lowest and the highest record of the stack block.
   TValueRec* stack_low() const { return low_; }
@@ -104,6 +106,7 @@ class TProcess : public HostObject {
   uint32_t handle_ = 0;
   uint32_t stack_ = 0;
   TValueRec* low_ = nullptr;
+  // Each frame is written when a call enters it.
   std::array<TFrame, kMaxFrames> frames_;
 };
 

@@ -79,6 +79,27 @@ TEST(ParserEquivalence, RandomTokenSequences) {
   }
 }
 
+// Programs many times longer than a block of remembered outcomes, whose blocks are dropped and
+// reused as the search moves on, with edits anywhere that make it backtrack or fail late.
+TEST(ParserEquivalence, RandomEditsOfLongPrograms) {
+  auto yup = testing::MakeYup(testing::kTinyLexical, testing::kTinySyntax);
+  const char* statements[] = {"x = f(g(a) + 1) + (b);", "f(f(c)) = (d + e);", "h(1);",
+                              "(a) + b + c;", "y = (z = 2);"};
+  std::mt19937 random(4242);
+  for (int round = 0; round < 150; ++round) {
+    std::string text;
+    const int count = 40 + int(random() % 40);
+    for (int i = 0; i < count; ++i)
+      text += statements[random() % (sizeof statements / sizeof *statements)];
+    const int edits = int(random() % 3);
+    for (int e = 0; e < edits; ++e) {
+      const size_t at = random() % text.size();
+      text[at] = "()=+;af1 "[random() % 9];
+    }
+    ExpectSameAsReference(*yup, text);
+  }
+}
+
 TEST(ParserEquivalence, RandomEditsOfValidPrograms) {
   auto yup = testing::MakeYup(testing::kTinyLexical, testing::kTinySyntax);
   const std::string program = "x = f(g(a) + 1) + (b); f(f(c)) = (d + e); h(1);";
@@ -106,13 +127,16 @@ TEST(ParserEquivalence, RandomEditsOfValidPrograms) {
 }
 
 // Grammars where one rule is reached again at the same token after other tokens were accepted,
-// so the remembered outcome must restore LastPos as a new match would.
+// so the remembered outcome must restore LastPos as a new match would. In the last one the
+// alternation A passes up what the optional rule E made of nothing, so A answered from memory
+// must give E's object, not one of its own.
 constexpr const char* kSharingGrammars[] = {
     "G\n |S\n  A\n  B\n A\n  X\n  'ID\n  'NUM\n B\n  X\n  'NUM\n X\n  'ID\n@\n",
     "G\n S\n  {}\n   |\n    A\n    B\n A\n  X\n  '=\n B\n  X\n  ';\n"
     " X\n  'ID\n  []\n   '+\n   X\n@\n",
     "G\n S\n  {}\n   |\n    P\n    Q\n    'NUM\n P\n  []\n   Q\n   '+\n  Q\n  '=\n"
     " Q\n  '(\n  {}\n   'ID\n  ')\n@\n",
+    "G\n S\n  |\n   P\n   Q\n P\n  A\n  ';\n Q\n  A\n  'ID\n |A\n  E\n  'NUM\n []E\n  '+\n@\n",
 };
 
 TEST(ParserEquivalence, EveryShortInputOnGrammarsThatShareRules) {
