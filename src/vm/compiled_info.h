@@ -22,6 +22,10 @@ struct TCompiledInfo {
   CodeBlock code;
   // Set once VerifyCode has accepted the block for this many locals; -1 before.
   int32_t verified_locals = -1;
+  // The interpreter's quickened form of `code`, one dispatch slot per word (quickening.h); empty
+  // until the block first runs. The distance from a word to its slot, as last entered.
+  std::vector<uint32_t> dispatch;
+  uintptr_t slot_distance = 0;
 
   uint32_t CodeSize() const { return static_cast<uint32_t>(code.size() * 4); }
 };

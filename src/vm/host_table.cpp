@@ -54,6 +54,7 @@ void HostTable::Remove(uint32_t handle) {
   entry.generation = (entry.generation + 1) & kGenerationMask;
   free_.push_back(index);
   --live_;
+  ++removals_;
   if (owned) delete object;
 }
 

@@ -69,6 +69,9 @@ class HostTable {
   }
 
   size_t live() const { return live_; }
+  // How many handles were removed so far: while it stays the same, an object found earlier is
+  // still the one its handle designates.
+  uint64_t removals() const { return removals_; }
 
  private:
   struct Entry {
@@ -90,6 +93,7 @@ class HostTable {
   std::vector<Entry> entries_;
   std::deque<uint32_t> free_;
   size_t live_ = 0;
+  uint64_t removals_ = 0;
 };
 
 }  // namespace pelka::vm

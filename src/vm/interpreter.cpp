@@ -3,7 +3,9 @@
 // written back to the process before anything that can raise or run other scripts, so an error
 // or a nested run always finds the process as the last completed step left it. What VerifyCode
 // proved about a code block (known instructions, jump targets, local indexes, no stack
-// underflow) is not tested again here; pushes test the bottom of the stack.
+// underflow) is not tested again here; pushes test the bottom of the stack. A dispatch goes by
+// the block's quickened form (quickening.h), where common runs of instructions have handlers
+// of their own that count and stop exactly as the instructions one by one would.
 #include <cstring>
 #include <iterator>
 #include <string>
@@ -16,6 +18,7 @@
 #include "vm/messages.h"
 #include "vm/opcodes.h"
 #include "vm/process.h"
+#include "vm/quickening.h"
 #include "vm/refcount.h"
 #include "vm/rtti.h"
 #include "vm/value_ops.h"
@@ -89,9 +92,41 @@ inline bool TruthBits(Bits bits) {
   }
 }
 
-// Dispatch takes the low bits of the code word: enough for every code in the list.
-constexpr uint32_t kDispatchSlots = 64;
-static_assert(kOpcodeCount <= kDispatchSlots);
+constexpr int32_t IntOfBits(Bits bits) {
+  return static_cast<int32_t>(PayloadOf(bits));
+}
+
+// The integer result of `op` on two integers where its handler works it out inline; false where
+// the handler leaves it to the general arithmetic.
+template <Opcode op>
+inline bool IntResult(int32_t left, int32_t right, int32_t& result) {
+  if constexpr (op == Op_Add) {
+    result = WrapAdd(left, right);
+  } else if constexpr (op == Op_Sub) {
+    result = WrapSub(left, right);
+  } else if constexpr (op == Op_Mul) {
+    result = WrapMul(left, right);
+  } else {
+    static_assert(op == Op_Mod);
+    if (right <= 0) return false;
+    result = left % right;
+  }
+  return true;
+}
+
+// Whether comparison `op` holds for two integers: the relation of their wrapping difference.
+template <Opcode op>
+inline bool IntHolds(int32_t left, int32_t right) {
+  const int32_t difference = WrapSub(left, right);
+  if constexpr (op == Op_LT) return difference < 0;
+  if constexpr (op == Op_LTE) return difference <= 0;
+  if constexpr (op == Op_GT) return difference > 0;
+  if constexpr (op == Op_GTE) return difference >= 0;
+  if constexpr (op == Op_EQ) return difference == 0;
+  static_assert(op == Op_EQ || op == Op_NEQ || op == Op_LT || op == Op_LTE || op == Op_GT ||
+                op == Op_GTE);
+  return difference != 0;
+}
 
 // The length of instructions that share a handler, which needs them all alike.
 template <Opcode first, Opcode... rest>
@@ -104,6 +139,13 @@ inline constexpr uint32_t kSharedWords = SharedWords<ops...>();
 
 constexpr uint32_t kArithmeticWords = kSharedWords<Op_Add, Op_Sub, Op_Mul, Op_Div, Op_Mod>;
 constexpr uint32_t kComparisonWords = kSharedWords<Op_GT, Op_GTE, Op_LT, Op_LTE, Op_EQ, Op_NEQ>;
+
+// Operand places inside the fused forms' instructions.
+constexpr uint32_t kPushWords = kWords<Op_Push>;
+constexpr uint32_t kPushPayload = 2;
+constexpr uint32_t kDerefWords = kSharedWords<Op_LocalValPtr_Deref, Op_ArgValPtr_Deref>;
+constexpr uint32_t kLocalPtrWords = kWords<Op_LocalValPtr>;
+static_assert(kWords<Op_Subst> == 1 && kWords<Op_Pop> == 1);
 
 [[noreturn]] void Raise(const std::string& message) {
   throw platform::Error(message);
@@ -121,19 +163,21 @@ std::string IndexName(uint32_t index) {
 __attribute__((optimize("no-crossjumping", "no-gcse")))
 #endif
 void Execute(Machine& m, TProcess& p) {
-  // Slot c holds the handler of code c, one slot for each line of opcode_list.h in its order,
-  // which opcodes.h checks runs through the codes one by one; a code that is no instruction goes
-  // to op_Bad. A dispatch masks the code word, so the table runs on with op_Bad for the mask's
-  // whole width past the list.
+  // The dispatch slots of quickening.h: slot c holds the handler of code c, one slot for each
+  // line of opcode_list.h in its order, which opcodes.h checks runs through the codes one by one
+  // (a code that is no instruction goes to op_Bad); then the fused forms' handlers in the order
+  // of fused_list.h; then op_Bad for a word that starts no instruction. A dispatch reads the slot
+  // the quickening pass wrote beside the word ip points at.
   static void* const kTable[] = {
 #define OPCODE(name, ...) &&op_##name,
 #define UNUSED_CODE(code) &&op_Bad,
 #include "vm/opcode_list.h"
-#define BAD_8 &&op_Bad, &&op_Bad, &&op_Bad, &&op_Bad, &&op_Bad, &&op_Bad, &&op_Bad, &&op_Bad,
-      BAD_8 BAD_8 BAD_8 BAD_8 BAD_8 BAD_8 BAD_8 BAD_8
-#undef BAD_8
+#define FUSED(name, ...) &&fused_##name,
+#define FUSED_JUMP(name, form) &&fused_##name,
+#include "vm/fused_list.h"
+      &&op_Bad,
   };
-  static_assert(std::size(kTable) == kOpcodeCount + kDispatchSlots);
+  static_assert(std::size(kTable) == kDispatchSlotCount);
 
   std::byte* const base = m.base();
   HostTable& hosts = m.hosts();
@@ -147,11 +191,15 @@ void Execute(Machine& m, TProcess& p) {
   TValueRec* self = fr->receiver;
   TValueRec* locals = fr->locals;
   int32_t remaining = p.remaining;
+  // From ip to its dispatch slot, for the block the current frame runs.
+  uintptr_t slots = SlotDistance(*fr->code);
 
-  // The class seen last by a call or a member lookup. Anything that leaves the interpreter may
-  // destroy classes, so SAVE forgets it.
+  // The class seen last by a call or a member lookup, while no host handle was removed since:
+  // anything that leaves the interpreter may destroy classes, and a class removes its handle as
+  // it goes. A handle that named no class is not kept.
   uint32_t seen_handle = 0;
   TRTTI* seen_class = nullptr;
+  uint64_t seen_removals = 0;
 
   // What a call hands to `enter` or `native_call`.
   TFunction* callee;
@@ -168,27 +216,28 @@ void Execute(Machine& m, TProcess& p) {
     p.frame = fr;            \
     p.thisSlot = self;       \
     p.remaining = remaining; \
-    seen_handle = 0;         \
   } while (0)
 // The unit is charged before the instruction runs; a slice that is used up stops in front of it.
 #define DISPATCH()                                             \
   do {                                                         \
     if (__builtin_expect(--remaining < 0, 0)) goto budget_out; \
-    goto* kTable[*ip & (kDispatchSlots - 1)];                  \
+    goto* kTable[SLOT(ip)];                                    \
   } while (0)
+#define SLOT(at) (*reinterpret_cast<const uint32_t*>(reinterpret_cast<uintptr_t>(at) + slots))
 #define HEADER(id) (*reinterpret_cast<ObjectHeader*>(base + ((id)&kArenaMask)))
 #define RECORD(offset) (*reinterpret_cast<TValueRec*>(base + ((offset)&kArenaMask)))
 #define MEMBERS(id) reinterpret_cast<TValueRec*>(base + ((id)&kArenaMask) + kObjectHeaderBytes)
 #define OFFSET(record) static_cast<uint32_t>(reinterpret_cast<std::byte*>(record) - base)
 // The class of object `id` into `type` (none when its class word names no class).
-#define CLASS_OF(id)                           \
-  do {                                         \
-    const uint32_t handle_ = HEADER(id).Class; \
-    if (handle_ != seen_handle) {              \
-      seen_class = hosts.Get<TRTTI>(handle_);  \
-      seen_handle = handle_;                   \
-    }                                          \
-    type = seen_class;                         \
+#define CLASS_OF(id)                                                   \
+  do {                                                                 \
+    const uint32_t handle_ = HEADER(id).Class;                         \
+    if (handle_ != seen_handle || hosts.removals() != seen_removals) { \
+      seen_class = hosts.Get<TRTTI>(handle_);                          \
+      seen_handle = seen_class ? handle_ : 0;                          \
+      seen_removals = hosts.removals();                                \
+    }                                                                  \
+    type = seen_class;                                                 \
   } while (0)
 #define RETAIN(value)                                                  \
   do {                                                                 \
@@ -496,6 +545,7 @@ enter : {
   self = recv;
   locals = callee_frame->locals;
   ip = code->code.data();
+  slots = SlotDistance(*code);
   DISPATCH();
 }
 
@@ -514,6 +564,12 @@ native_call:
     RELEASE_BITS(x);
   }
   AFTER_CALL();
+  // A method that returns what its native gave it, as the library's wrappers do: the Ret is
+  // taken here when the slice has a unit left for it.
+  if (*ip == Op_Ret && remaining > 0) {
+    --remaining;
+    goto op_Ret;
+  }
   DISPATCH();
 
 op_Add:
@@ -762,6 +818,8 @@ op_Ret : {
   --fr;
   self = fr->receiver;
   locals = fr->locals;
+  // The caller's block was entered through SlotDistance and has not changed since.
+  slots = fr->code->slot_distance;
   // A call statement pops the result at once; the Pop is taken here when the slice has a unit
   // left for it.
   if (*ip == Op_Pop && remaining > 0) {
@@ -831,6 +889,195 @@ op_Halt:
   Halt(p);
   return;
 
+// The fused forms of fused_list.h. Each runs its instructions at once when the slice has a unit
+// left for each instruction after the first (whose unit the dispatch took), the stack has room
+// for every push and, for the forms on integers, every value is one; otherwise it runs its first
+// instruction alone by that instruction's own handler, which goes on to the next slot as usual.
+// No integer needs a reference count, and what the plain instructions would leave below the top
+// is never read. The stack and the ip end as the instructions would leave them; a form that ends
+// in a call or a for-in step goes on into that instruction's handler with its unit taken, so
+// errors and natives see the ip they always do.
+#define TAKE_UNITS(n, enough)                       \
+  if (remaining < (n)-1 || !(enough)) goto unfused; \
+  remaining -= (n)-1
+// After a comparison: the Op_JumpZero at ip, taken when the comparison fails.
+#define JUMP_ZERO(holds) ip += (holds) ? kWords<Op_JumpZero> : static_cast<int32_t>(ip[1]) / 4
+#define FUSED_kInt(name, op)                                                                      \
+  fused_##name : {                                                                                \
+    const Bits left = Load(sp);                                                                   \
+    int32_t result;                                                                               \
+    TAKE_UNITS(2, sp > low && TagOf(left) == kTagInt &&                                           \
+                      IntResult<Op_##op>(IntOfBits(left), static_cast<int32_t>(ip[kPushPayload]), \
+                                         result));                                                \
+    Store(sp, IntBits(result));                                                                   \
+    ip += kPushWords + kWords<Op_##op>;                                                           \
+    DISPATCH();                                                                                   \
+  }
+#define FUSED_kIntJump(name, op)                                                                   \
+  fused_##name : {                                                                                 \
+    const Bits left = Load(sp);                                                                    \
+    TAKE_UNITS(3, sp > low && TagOf(left) == kTagInt);                                             \
+    const bool holds = IntHolds<Op_##op>(IntOfBits(left), static_cast<int32_t>(ip[kPushPayload])); \
+    ++sp;                                                                                          \
+    ip += kPushWords + kWords<Op_##op>;                                                            \
+    JUMP_ZERO(holds);                                                                              \
+    DISPATCH();                                                                                    \
+  }
+// A local or an argument, and a constant: `left` is read by `read`, which may refuse.
+#define FUSED_OPERAND_INT(name, op, read)                                                         \
+  fused_##name : {                                                                                \
+    Bits left = kNullBits;                                                                        \
+    read;                                                                                         \
+    int32_t result;                                                                               \
+    TAKE_UNITS(                                                                                   \
+        3, sp > low + 1 && TagOf(left) == kTagInt &&                                              \
+               IntResult<Op_##op>(IntOfBits(left),                                                \
+                                  static_cast<int32_t>(ip[kDerefWords + kPushPayload]), result)); \
+    --sp;                                                                                         \
+    Store(sp, IntBits(result));                                                                   \
+    ip += kDerefWords + kPushWords + kWords<Op_##op>;                                             \
+    DISPATCH();                                                                                   \
+  }
+#define FUSED_OPERAND_INT_JUMP(name, op, read)                                                    \
+  fused_##name : {                                                                                \
+    Bits left = kNullBits;                                                                        \
+    read;                                                                                         \
+    TAKE_UNITS(4, sp > low + 1 && TagOf(left) == kTagInt);                                        \
+    const bool holds =                                                                            \
+        IntHolds<Op_##op>(IntOfBits(left), static_cast<int32_t>(ip[kDerefWords + kPushPayload])); \
+    ip += kDerefWords + kPushWords + kWords<Op_##op>;                                             \
+    JUMP_ZERO(holds);                                                                             \
+    DISPATCH();                                                                                   \
+  }
+#define READ_LOCAL left = Load(locals - ip[1])
+// A missing argument reads as null, which is no integer.
+#define READ_ARGUMENT \
+  if (ip[1] < static_cast<uint32_t>(fr->argc)) left = Load(self - 1 - ip[1])
+#define FUSED_kLocalInt(name, op) FUSED_OPERAND_INT(name, op, READ_LOCAL)
+#define FUSED_kLocalIntJump(name, op) FUSED_OPERAND_INT_JUMP(name, op, READ_LOCAL)
+#define FUSED_kArgInt(name, op) FUSED_OPERAND_INT(name, op, READ_ARGUMENT)
+#define FUSED_kArgIntJump(name, op) FUSED_OPERAND_INT_JUMP(name, op, READ_ARGUMENT)
+#define FUSED_kLocalLocal(name, op)                                                    \
+  fused_##name : {                                                                     \
+    const Bits left = Load(locals - ip[1]);                                            \
+    const Bits right = Load(locals - ip[kDerefWords + 1]);                             \
+    int32_t result;                                                                    \
+    TAKE_UNITS(3, sp > low + 1 && TagOf(left) == kTagInt && TagOf(right) == kTagInt && \
+                      IntResult<Op_##op>(IntOfBits(left), IntOfBits(right), result));  \
+    --sp;                                                                              \
+    Store(sp, IntBits(result));                                                        \
+    ip += 2 * kDerefWords + kWords<Op_##op>;                                           \
+    DISPATCH();                                                                        \
+  }
+#define FUSED_kLocalLocalJump(name, op)                                               \
+  fused_##name : {                                                                    \
+    const Bits left = Load(locals - ip[1]);                                           \
+    const Bits right = Load(locals - ip[kDerefWords + 1]);                            \
+    TAKE_UNITS(4, sp > low + 1 && TagOf(left) == kTagInt && TagOf(right) == kTagInt); \
+    const bool holds = IntHolds<Op_##op>(IntOfBits(left), IntOfBits(right));          \
+    ip += 2 * kDerefWords + kWords<Op_##op>;                                          \
+    JUMP_ZERO(holds);                                                                 \
+    DISPATCH();                                                                       \
+  }
+// x = x op <right>; where local x is the assignment's target: an integer replaces an integer.
+#define FUSED_ASSIGN(name, op, right_word, right_tag_ok)                                           \
+  fused_##name : {                                                                                 \
+    TValueRec* target = locals - ip[1];                                                            \
+    const Bits left = Load(target);                                                                \
+    int32_t result;                                                                                \
+    TAKE_UNITS(6,                                                                                  \
+               sp > low + 2 && TagOf(left) == kTagInt && (right_tag_ok) &&                         \
+                   IntResult<Op_##op>(IntOfBits(left), static_cast<int32_t>(right_word), result)); \
+    Store(target, IntBits(result));                                                                \
+    ip += kLocalPtrWords + kDerefWords + kPushWords + kWords<Op_##op> + kWords<Op_Subst> +         \
+          kWords<Op_Pop>;                                                                          \
+    DISPATCH();                                                                                    \
+  }
+#define FUSED_kAssignInt(name, op) \
+  FUSED_ASSIGN(name, op, ip[kLocalPtrWords + kDerefWords + kPushPayload], true)
+#define FUSED_kAssignLocal(name, op)                                                     \
+  FUSED_ASSIGN(name, op, PayloadOf(Load(locals - ip[kLocalPtrWords + kDerefWords + 1])), \
+               TagOf(Load(locals - ip[kLocalPtrWords + kDerefWords + 1])) == kTagInt)
+// <pointer> = <left> op <right>; the old value is released with ip at the Pop, as the plain
+// Subst does it.
+#define FUSED_kAssign(name, op)                                                                    \
+  fused_##name : {                                                                                 \
+    const Bits right = Load(sp);                                                                   \
+    const Bits left = Load(sp + 1);                                                                \
+    int32_t result;                                                                                \
+    TAKE_UNITS(3, TagOf(left) == kTagInt && TagOf(right) == kTagInt && sp[2].tag == kTagPointer && \
+                      IntResult<Op_##op>(IntOfBits(left), IntOfBits(right), result));              \
+    TValueRec* target = &RECORD(sp[2].payload);                                                    \
+    const Bits old = Load(target);                                                                 \
+    Store(target, IntBits(result));                                                                \
+    sp += 3;                                                                                       \
+    ip += kWords<Op_##op> + kWords<Op_Subst>;                                                      \
+    RELEASE_BITS(old);                                                                             \
+    ip += kWords<Op_Pop>;                                                                          \
+    DISPATCH();                                                                                    \
+  }
+// A method's call of a native with its receiver, a member and its argument, as the library's
+// wrappers are written: the pushes of any values, then the call's own handler.
+#define FUSED_kMemberArgCall(name, op)                                                      \
+  fused_##name : {                                                                          \
+    constexpr uint32_t member_at = kWords<Op_PushThis> + 2;                                 \
+    constexpr uint32_t argument_at =                                                        \
+        kWords<Op_PushThis> + kWords<Op_PushThis_SMemberValPtr_Deref> + 1;                  \
+    TAKE_UNITS(4, sp > low + 2 && ip[member_at] < static_cast<uint32_t>(fr->this_members)); \
+    const Bits receiver = Load(self);                                                       \
+    const Bits member = Load(MEMBERS(self->payload) + ip[member_at]);                       \
+    const Bits argument = ip[argument_at] < static_cast<uint32_t>(fr->argc)                 \
+                              ? Load(self - 1 - ip[argument_at])                            \
+                              : kNullBits;                                                  \
+    Store(sp - 1, receiver);                                                                \
+    Store(sp - 2, member);                                                                  \
+    Store(sp - 3, argument);                                                                \
+    sp -= 3;                                                                                \
+    RETAIN_BITS(receiver);                                                                  \
+    RETAIN_BITS(member);                                                                    \
+    RETAIN_BITS(argument);                                                                  \
+    ip += argument_at - 1 + kDerefWords;                                                    \
+    goto op_##op;                                                                           \
+  }
+// Two locals of any values pushed for a call, then the call's own handler.
+#define FUSED_kLocalPairCall(name, op)                      \
+  fused_##name : {                                          \
+    TAKE_UNITS(3, sp > low + 1);                            \
+    const Bits first = Load(locals - ip[1]);                \
+    const Bits second = Load(locals - ip[kDerefWords + 1]); \
+    Store(sp - 1, first);                                   \
+    Store(sp - 2, second);                                  \
+    sp -= 2;                                                \
+    RETAIN_BITS(first);                                     \
+    RETAIN_BITS(second);                                    \
+    ip += 2 * kDerefWords;                                  \
+    goto op_##op;                                           \
+  }
+// A jump straight into the handler of the instruction it goes to.
+#define FUSED_kJumpTo(name, op)            \
+  fused_##name : {                         \
+    TAKE_UNITS(2, true);                   \
+    ip += static_cast<int32_t>(ip[1]) / 4; \
+    goto op_##op;                          \
+  }
+// A jump back to a loop's condition: the condition's own fused handler takes its units.
+#define FUSED_JUMP(name, form)             \
+  fused_##name : {                         \
+    TAKE_UNITS(2, true);                   \
+    ip += static_cast<int32_t>(ip[1]) / 4; \
+    goto fused_##form;                     \
+  }
+#define FUSED(name, shape, op) FUSED_##shape(name, op)
+#include "vm/fused_list.h"
+#undef FUSED_OPERAND_INT
+#undef FUSED_OPERAND_INT_JUMP
+#undef FUSED_ASSIGN
+#undef READ_LOCAL
+#undef READ_ARGUMENT
+
+unfused:
+  goto* kTable[*ip];
+
 op_Bad:
   SAVE();
   Raise(kMsgBadInstructionAt);
@@ -872,6 +1119,23 @@ budget_out:
 #undef PUSH_ROOM
 #undef AFTER_CALL
 #undef COMPARE
+#undef SLOT
+#undef FUSED_kInt
+#undef FUSED_kIntJump
+#undef FUSED_kLocalInt
+#undef FUSED_kLocalIntJump
+#undef FUSED_kArgInt
+#undef FUSED_kArgIntJump
+#undef FUSED_kLocalLocal
+#undef FUSED_kLocalLocalJump
+#undef FUSED_kAssignInt
+#undef FUSED_kAssignLocal
+#undef FUSED_kAssign
+#undef FUSED_kMemberArgCall
+#undef FUSED_kLocalPairCall
+#undef FUSED_kJumpTo
+#undef TAKE_UNITS
+#undef JUMP_ZERO
 }
 
 }  // namespace pelka::vm

@@ -92,6 +92,19 @@ TEST(HostTable, OwnedObjectsDieWithTheTable) {
   EXPECT_TRUE(destroyed);
 }
 
+TEST(HostTable, CountsRemovalsOfKnownHandlesOnly) {
+  HostTable table;
+  bool destroyed = false;
+  const uint32_t handle = table.Adopt(std::make_unique<Probe>(&destroyed), HostKind::kProcess);
+  table.Adopt(std::make_unique<Probe>(&destroyed), HostKind::kProcess);
+  EXPECT_EQ(table.removals(), 0u);
+  table.Remove(handle);
+  EXPECT_EQ(table.removals(), 1u);
+  table.Remove(handle);  // stale now
+  table.Remove(0);
+  EXPECT_EQ(table.removals(), 1u);
+}
+
 TEST_F(VmTest, DestroyedClassLeavesNoHandle) {
   TRTTI& type = MakeClass("Gone");
   const uint32_t handle = type.handle();
