@@ -4,9 +4,6 @@
 #include <imgui_stdlib.h>
 
 #include <functional>
-#include <iterator>
-#include <tuple>
-#include <type_traits>
 #include <vector>
 
 #include "app/messages.h"
@@ -83,7 +80,9 @@ bool DebuggerView::Draw() {
 }
 
 void DebuggerView::Command(const std::string& caption, std::function<void()> action) {
-  if (ImGui::Button(caption.c_str())) tool_ui_.AfterDrawing(std::move(action));
+  if (ImGui::Button(platform::Cp932ToUtf8(caption).c_str())) {
+    tool_ui_.AfterDrawing(std::move(action));
+  }
 }
 
 void DebuggerView::DrawCommands() {
@@ -91,16 +90,15 @@ void DebuggerView::DrawCommands() {
   if (ImGui::Checkbox(platform::Cp932ToUtf8(messages::AutoRun()).c_str(), &exec)) {
     debugger_.SetCheckExec(exec);
   }
-  const auto& run_buttons = messages::DebuggerRunButtons();
-  const std::function<void()> run_commands[] = {
-      [this] { debugger_.Step(); }, [this] { debugger_.Run(); }, [this] { debugger_.RunTo(); },
-      [this] { debugger_.Stop(); }};
-  static_assert(std::size(run_commands) ==
-                std::tuple_size_v<std::decay_t<decltype(messages::DebuggerRunButtons())>>);
-  for (size_t button = 0; button < run_buttons.size(); ++button) {
-    ImGui::SameLine();
-    Command(platform::Cp932ToUtf8(run_buttons[button]), run_commands[button]);
-  }
+  const auto& run = messages::DebuggerRunButtons();
+  ImGui::SameLine();
+  Command(run[0], [this] { debugger_.Step(); });
+  ImGui::SameLine();
+  Command(run[1], [this] { debugger_.Run(); });
+  ImGui::SameLine();
+  Command(run[2], [this] { debugger_.RunTo(); });
+  ImGui::SameLine();
+  Command(run[3], [this] { debugger_.Stop(); });
   ImGui::SameLine();
   Command("GC", [this] { debugger_.GC(); });
   ImGui::SameLine();

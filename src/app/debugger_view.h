@@ -38,7 +38,8 @@ class DebuggerView {
   void StopProfile();
 
  private:
-  // A button whose action runs after the windows are drawn: it may run scripts or open windows.
+  // A button (caption in CP932) whose action runs after the windows are drawn: it may run
+  // scripts or open windows.
   void Command(const std::string& caption, std::function<void()> action);
   void DrawCommands();
   void DrawEdits();

@@ -6,46 +6,31 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdlib>
-#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
 
-#include "app/app_console.h"
 #include "app/debugger_stop.h"
 #include "app/debugger_view.h"
-#include "app/frame_loop.h"
 #include "app/logged_stop.h"
 #include "app/messages.h"
 #include "app/source_locator.h"
 #include "app/stack_dump.h"
 #include "app/window_stop.h"
-#include "driving_client.h"
-#include "platform/file_system.h"
-#include "platform/sdl/sdl_backend.h"
 #include "platform/sdl/sdl_inspection.h"
 #include "platform/tool_ui.h"
-#include "resource/machine_host.h"
-#include "resource/recording_console.h"
-#include "resource/resource_kinds.h"
 #include "resource/resource_list.h"
-#include "resource/resource_world.h"
-#include "services/time_analyzer.h"
-#include "test_clock.h"
+#include "root_process_world.h"
 #include "tool_picture.h"
 #include "vm/code_listing.h"
 #include "vm/instance_pool.h"
 #include "vm/object_natives.h"
 #include "vm/process.h"
-#include "vm/refcount.h"
 #include "vm/rtti.h"
 #include "vm/value_ops.h"
 
 namespace pelka::app {
 namespace {
-
-using testing::DrivingClient;
 
 // What the debugger showed at a stop.
 struct SeenStop {
@@ -127,63 +112,27 @@ constexpr const char* kItemSource =
     "function setTag(t) { tag = t; other = null; }\r\n"
     "destructor Item() { print(\"end \" + tag); }\r\n";
 
-class DebuggerTest : public ::testing::Test {
+class DebuggerTest : public ::testing::Test, public testing::RootProcessWorld {
  protected:
-  DebuggerTest() {
-    host.Attach(world);
-    scratch_ = std::filesystem::path(::testing::TempDir()) / "pelka_debugger" /
-               ::testing::UnitTest::GetInstance()->current_test_info()->name();
-    std::filesystem::remove_all(scratch_);
-    std::filesystem::create_directories(scratch_);
-    folder = platform::FileSystem::ToInsidePath(scratch_.string());
-    world.set_base_folder(folder);
-    files.WriteFile(folder + "\\Object.pelka",
-                    "native suspend;\r\nnative breakExec;\r\nnative print;\r\n");
-    files.WriteFile(folder + "\\Runner.pelka", kRunnerSource);
-    files.WriteFile(folder + "\\Item.pelka", kItemSource);
-    files.WriteFile(folder + "\\String.pelka",
-                    "extends classes.lang.Object;\r\nfunction body() { return _body; }\r\n");
-    world.SetRoot(resource::ReadResourceText(
-        world,
-        "<resourcelist name=\"kernel\"><resourcelist name=\"usrglobal\"></resourcelist>"
-        "<classlist name=\"classes\"><classlist name=\"lang\">"
-        "<class name=\"Object\" src=\"Object.pelka\"/><class name=\"Runner\" src=\"Runner.pelka\"/>"
-        "<class name=\"Item\" src=\"Item.pelka\"/><class name=\"String\" src=\"String.pelka\"/>"
-        "</classlist></classlist></resourcelist>"));
-    world.set_user_globals(dynamic_cast<resource::TResourceList*>(world.root()->Find("usrglobal")));
-    try {
-      EXPECT_TRUE(world.root()->Init());
-    } catch (const std::exception& error) {
-      ADD_FAILURE() << error.what() << ::testing::PrintToString(ConsoleLines());
-    }
+  DebuggerTest()
+      : RootProcessWorld(
+            "pelka_debugger",
+            {{"Object", "native suspend;\r\nnative breakExec;\r\nnative print;\r\n"},
+             {"Runner", kRunnerSource},
+             {"Item", kItemSource},
+             {"String", "extends classes.lang.Object;\r\nfunction body() { return _body; }\r\n"}}) {
     machine.set_class_finder(&host);
-    object_class = resource::MachineHost::ClassOf(world.root()->Find("classes.lang.Object"));
-    runner_class = resource::MachineHost::ClassOf(world.root()->Find("classes.lang.Runner"));
-    item_class = resource::MachineHost::ClassOf(world.root()->Find("classes.lang.Item"));
-    machine.set_string_class(
-        resource::MachineHost::ClassOf(world.root()->Find("classes.lang.String")));
+    item_class = Class("Item");
+    machine.set_string_class(Class("String"));
     for (const vm::NativeEntry& entry : vm::ObjectNatives(machine)) {
       if (entry.name == "suspend" || entry.name == "breakExec" || entry.name == "print")
-        object_class->BindNative(entry.name, entry.body, console);
+        Class("Object")->BindNative(entry.name, entry.body, console);
     }
     machine.set_stop_hook(&hook);
     wait.loop_held = [this] { return loop.debugger_stopped(); };
-    loop.set_check_exec(true);
   }
-  ~DebuggerTest() override {
-    machine.set_stop_hook(nullptr);
-    if (machine.RootProcess) vm::DestroyProcess(*machine.RootProcess);
-    machine.RootProcess = nullptr;
-    vm::Release(machine, runner);
-    world.SetRoot(nullptr);
-    std::filesystem::remove_all(scratch_);
-  }
+  ~DebuggerTest() override { machine.set_stop_hook(nullptr); }
 
-  void StartRoot(const std::string& method) {
-    runner = vm::TValueRec{vm::kTagObject, {}, runner_class->NewInstance()};
-    vm::Retain(machine, runner);
-    machine.RootProcess = vm::CreateProcess(machine, runner, &method);
-  }
   vm::TValueRec Member(const std::string& name) {
     return *vm::MemberRef(machine, runner.payload, name);
   }
@@ -196,49 +145,12 @@ class DebuggerTest : public ::testing::Test {
     }
   }
   std::string RunnerText() { return vm::ToText(machine, runner); }
-  // A back end of SDL's dummy driver with its software renderer, for the window's pictures.
-  static std::unique_ptr<platform::Backend> DummySdlBackend() {
-    setenv("SDL_VIDEODRIVER", "dummy", 1);
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
-    std::string error;
-    std::unique_ptr<platform::Backend> backend =
-        platform::MakeSdlBackend(platform::SdlOptions{}, error);
-    EXPECT_NE(backend, nullptr) << error;
-    return backend;
-  }
-  std::string SourcePath(const std::string& name) { return (scratch_ / name).string(); }
-  std::vector<std::string> ConsoleLines() {
-    std::vector<std::string> lines;
-    for (const auto& line : console.lines)
-      lines.push_back(line.text);
-    return lines;
-  }
 
-  resource::testing::RecordingConsole console;
-  vm::Machine machine{&console};
-  platform::FileSystem files;
-  resource::MachineHost host{machine};
-  resource::ResourceWorld world{console, &files, &host};
-  std::string folder;
-  vm::TRTTI* object_class = nullptr;
-  vm::TRTTI* runner_class = nullptr;
   vm::TRTTI* item_class = nullptr;
-  vm::TValueRec runner = vm::NullValue();
-
-  testing::TestClock clock;
-  testing::TestWindow window;
-  platform::RecordedMessageBox message_box;
-  AppConsole app_console{message_box};
-  services::TTimeAnalyzer profiler{clock};
-  DrivingClient client{machine};
-  FrameLoop loop{clock, window, profiler, app_console, client};
   SourceLocator locator{files};
   TFormDebug debugger{machine, host, world, loop, client, locator};
   ScriptedWait wait;
   DebuggerStop hook{debugger, wait};
-
- private:
-  std::filesystem::path scratch_;
 };
 
 // The address at the start of a listing line.
@@ -540,7 +452,7 @@ TEST_F(DebuggerTest, SelectingANameGivesItsSourceFile) {
 // At a stop the window shows the code from the next instruction, the stack and the source with
 // the stopped line marked.
 TEST_F(DebuggerTest, TheWindowAtAStopShowsTheStoppedLine) {
-  std::unique_ptr<platform::Backend> backend = DummySdlBackend();
+  std::unique_ptr<platform::Backend> backend = testing::DummySdlBackend();
   ASSERT_NE(backend, nullptr);
   DebuggerView view{debugger, locator, profiler, backend->tool_ui()};
   std::vector<platform::Colour> pixels;
@@ -566,7 +478,7 @@ TEST_F(DebuggerTest, TheWindowAtAStopShowsTheStoppedLine) {
 // The debugger window on screen (SDL's dummy driver, software renderer): a function's code with
 // its link lines, and the names of the resource tree.
 TEST_F(DebuggerTest, TheWindowShowsTheControlsAndTheViews) {
-  std::unique_ptr<platform::Backend> backend = DummySdlBackend();
+  std::unique_ptr<platform::Backend> backend = testing::DummySdlBackend();
   ASSERT_NE(backend, nullptr);
   debugger.EClass = "classes.lang.Runner";
   debugger.EFunc = "inner";

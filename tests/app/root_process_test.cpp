@@ -2,82 +2,36 @@
 // an object whose method loops, and the budgets, suspensions and preemption the loop sees.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <string>
 
-#include "app/app_console.h"
-#include "app/frame_loop.h"
-#include "driving_client.h"
-#include "platform/file_system.h"
-#include "resource/class_resource.h"
-#include "resource/machine_host.h"
-#include "resource/recording_console.h"
-#include "resource/resource_kinds.h"
-#include "resource/resource_list.h"
-#include "resource/resource_world.h"
-#include "services/time_analyzer.h"
-#include "test_clock.h"
+#include "root_process_world.h"
 #include "vm/process.h"
-#include "vm/refcount.h"
-#include "vm/rtti.h"
 #include "vm/value_ops.h"
 
 namespace pelka::app {
 namespace {
 
-using testing::DrivingClient;
-
-class RootProcessTest : public ::testing::Test {
+class RootProcessTest : public ::testing::Test, public testing::RootProcessWorld {
  protected:
-  RootProcessTest() {
-    host.Attach(world);
-    scratch_ = std::filesystem::path(::testing::TempDir()) / "pelka_root_process" /
-               ::testing::UnitTest::GetInstance()->current_test_info()->name();
-    std::filesystem::remove_all(scratch_);
-    std::filesystem::create_directories(scratch_);
-    const std::string folder = platform::FileSystem::ToInsidePath(scratch_.string());
-    world.set_base_folder(folder);
-    files.WriteFile(folder + "\\Object.pelka", "native suspend;\r\n");
-    files.WriteFile(
-        folder + "\\Runner.pelka",
-        "extends classes.lang.Object;\r\n"
-        // Counts forever without yielding.
-        "function spin() { while (1) { n = n + 1; } }\r\n"
-        // One round per step: counts, reads the drawing flag, yields.
-        "function tick() { while (1) { n = n + 1; draws = draws + $_doDraw;"
-        " suspend(); } }\r\n"
-        // Yields three times, then returns.
-        "function few() { n = 0; while (n < 3) { n = n + 1; suspend(); } return n; }\r\n");
-    world.SetRoot(resource::ReadResourceText(
-        world,
-        "<resourcelist name=\"kernel\"><resourcelist name=\"usrglobal\"></resourcelist>"
-        "<classlist name=\"classes\"><classlist name=\"lang\">"
-        "<class name=\"Object\" src=\"Object.pelka\"/><class name=\"Runner\" src=\"Runner.pelka\"/>"
-        "</classlist></classlist></resourcelist>"));
-    world.set_user_globals(dynamic_cast<resource::TResourceList*>(world.root()->Find("usrglobal")));
-    EXPECT_TRUE(world.root()->Init());
-    object_class = resource::MachineHost::ClassOf(world.root()->Find("classes.lang.Object"));
-    runner_class = resource::MachineHost::ClassOf(world.root()->Find("classes.lang.Runner"));
-    object_class->BindNative(
+  RootProcessTest()
+      : RootProcessWorld(
+            "pelka_root_process",
+            {{"Object", "native suspend;\r\n"},
+             {"Runner",
+              "extends classes.lang.Object;\r\n"
+              // Counts forever without yielding.
+              "function spin() { while (1) { n = n + 1; } }\r\n"
+              // One round per step: counts, reads the drawing flag, yields.
+              "function tick() { while (1) { n = n + 1; draws = draws + $_doDraw;"
+              " suspend(); } }\r\n"
+              // Yields three times, then returns.
+              "function few() { n = 0; while (n < 3) { n = n + 1; suspend(); } return n; }\r\n"}}) {
+    Class("Object")->BindNative(
         "suspend",
         [](vm::Machine& m, vm::TValueRec*, int32_t, int32_t) { vm::Suspend(*m.CurrentProcess); },
         console);
-    loop.set_check_exec(true);
-  }
-  ~RootProcessTest() override {
-    if (machine.RootProcess) vm::DestroyProcess(*machine.RootProcess);
-    machine.RootProcess = nullptr;
-    vm::Release(machine, runner);
-    world.SetRoot(nullptr);
-    std::filesystem::remove_all(scratch_);
   }
 
-  // Makes a process running `method` on a new Runner the root process.
-  void StartRoot(const std::string& method) {
-    runner = vm::TValueRec{vm::kTagObject, {}, runner_class->NewInstance()};
-    vm::Retain(machine, runner);
-    machine.RootProcess = vm::CreateProcess(machine, runner, &method);
-  }
   int32_t Member(const std::string& name) {
     return vm::ToInt(*vm::MemberRef(machine, runner.payload, name));
   }
@@ -87,26 +41,6 @@ class RootProcessTest : public ::testing::Test {
     bool idle_done = true;
     loop.Main(idle_done);
   }
-
-  resource::testing::RecordingConsole console;
-  vm::Machine machine{&console};
-  platform::FileSystem files;
-  resource::MachineHost host{machine};
-  resource::ResourceWorld world{console, &files, &host};
-  vm::TRTTI* object_class = nullptr;
-  vm::TRTTI* runner_class = nullptr;
-  vm::TValueRec runner = vm::NullValue();
-
-  testing::TestClock clock;
-  testing::TestWindow window;
-  platform::RecordedMessageBox message_box;
-  AppConsole app_console{message_box};
-  services::TTimeAnalyzer profiler{clock};
-  DrivingClient client{machine};
-  FrameLoop loop{clock, window, profiler, app_console, client};
-
- private:
-  std::filesystem::path scratch_;
 };
 
 TEST_F(RootProcessTest, EndlessLoopUsesEachStepsBudgetAndIsPreempted) {

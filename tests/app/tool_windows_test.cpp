@@ -4,7 +4,6 @@
 // picture; and what the windows' views do to their models.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -16,7 +15,6 @@
 #include "compiler/random.h"
 #include "platform/cp932.h"
 #include "platform/headless/headless_backend.h"
-#include "platform/sdl/sdl_backend.h"
 #include "platform/sdl/sdl_inspection.h"
 #include "recording_menu_host.h"
 #include "resource/world_fixture.h"
@@ -38,11 +36,8 @@ struct Shot {
 class ToolWindowsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    setenv("SDL_VIDEODRIVER", "dummy", 1);
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
-    std::string error;
-    backend = platform::MakeSdlBackend(platform::SdlOptions{}, error);
-    ASSERT_NE(backend, nullptr) << error;
+    backend = testing::DummySdlBackend();
+    ASSERT_NE(backend, nullptr);
   }
 
   platform::SdlWindowPlace ToolPlace(const char* id) {
