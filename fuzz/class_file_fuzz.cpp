@@ -38,9 +38,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (compiler::CompileClass(parent, kParent, true, environment)) std::abort();
     vm::TRTTI type(machine, "C", "\\g\\C.pelka");
     tree.Add("t.C", type);
-    uint32_t stamp = 0;
-    for (size_t i = 0; i < 4 && 4 + i < size; ++i)
-      stamp |= uint32_t{data[4 + i]} << (8 * i);
+    platform::Digest stamp{};
+    for (size_t i = 0; i < stamp.size() && 4 + i < size; ++i)
+      stamp[i] = data[4 + i];
     bool loaded = false;
     try {
       loaded = compiler::ReadClassFile(bytes, type, stamp, tree);

@@ -140,12 +140,13 @@ std::vector<std::string> Player::GameFiles() {
 void Player::ReloadPage() {
   if (!boot_.booted || boot_.failed || pages_.page_path().empty()) return;
   if (frame_loop_.debugger_stopped()) return;
-  const std::string page = pages_.page_path();
-  console_.Write("Reloading " + page);
+  std::string line = "Reloading " + pages_.page_path();
+  const std::vector<std::string> kept = pages_.GlobalsKeptOnReload();
+  for (size_t i = 0; i < kept.size(); ++i)
+    line += (i == 0 ? ", keeping " : ", ") + kept[i];
+  console_.Write(line);
   source_locator_.Forget();
-  // The project is opened anew, so that no class of the old page survives the reload.
-  project_.set_just_opened(true);
-  pages_.OpenRequested(page, false);
+  pages_.reloadPage();
   WatchGameFiles();
 }
 

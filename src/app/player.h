@@ -102,8 +102,8 @@ class Player {
   void HandleEvent(const platform::Event& event);
   // Resize, mouse, the menu's shortcut keys and the reload key.
   void HandleWindowEvent(const platform::Event& event);
-  // Loads the running page again from scratch: the project and the page are read anew and their
-  // classes compiled again (a class whose source is unchanged loads from its class file).
+  // Runs the page again as the game entered it (see TPages::reloadPage) and says which globals
+  // it kept.
   void ReloadPage();
   // With --watch, reloads the page when an author changed one of the game's files.
   void PollWatch();

@@ -17,7 +17,7 @@ namespace pelka::compiler {
 namespace {
 
 // Files written by any version from here up to the last read as this one.
-constexpr int32_t kFirstReadableVersion = 10700;
+constexpr int32_t kFirstReadableVersion = 10900;
 constexpr int32_t kLastReadableVersion = 50000;
 // More than any class compiles to; a larger claim is damage, not a class.
 constexpr uint32_t kMaxCodeBytes = 16u << 20;
@@ -33,6 +33,9 @@ class ByteWriter {
     Int(static_cast<int32_t>(text.size() + 1));
     bytes_.append(text);
     bytes_.push_back('\0');
+  }
+  void Stamp(const platform::Digest& stamp) {
+    bytes_.append(reinterpret_cast<const char*>(stamp.data()), stamp.size());
   }
   void List(const std::vector<std::string>& texts) {
     Int(static_cast<int32_t>(texts.size()));
@@ -85,6 +88,13 @@ class ByteReader {
     if (bytes_[pos_ + static_cast<size_t>(length) - 1] != '\0') Damaged();
     pos_ += static_cast<size_t>(length);
     return std::string(text);
+  }
+  bool SameStamp(const platform::Digest& stamp) {
+    if (bytes_.size() - pos_ < stamp.size()) Damaged();
+    const bool same = bytes_.substr(pos_, stamp.size()) ==
+                      std::string_view(reinterpret_cast<const char*>(stamp.data()), stamp.size());
+    pos_ += stamp.size();
+    return same;
   }
   std::vector<std::string> List() {
     std::vector<std::string> texts(Count());
@@ -286,21 +296,16 @@ std::string ClassFileName(std::string_view source_file) {
   return name;
 }
 
-uint32_t SourceStamp(std::string_view source) {
-  // FNV-1a over the bytes.
-  uint32_t hash = 2166136261u;
-  for (const char c : source) {
-    hash ^= static_cast<uint8_t>(c);
-    hash *= 16777619u;
-  }
-  return hash;
+platform::Digest SourceStamp(std::string_view source) {
+  return platform::DigestOf(source);
 }
 
-std::string WriteClassFile(const vm::TRTTI& type, uint32_t stamp, const std::string& parent_path) {
+std::string WriteClassFile(const vm::TRTTI& type, const platform::Digest& stamp,
+                           const std::string& parent_path) {
   const vm::NameTable& names = type.machine().names();
   ByteWriter out;
   out.Int(kClassFileVersion);
-  out.Int(static_cast<int32_t>(stamp));
+  out.Stamp(stamp);
   out.Text(parent_path);
   const vm::TRTTI* parent = type.superclass();
   std::vector<std::string> members;
@@ -329,11 +334,12 @@ std::string WriteClassFile(const vm::TRTTI& type, uint32_t stamp, const std::str
   return out.Take();
 }
 
-bool ReadClassFile(std::string_view bytes, vm::TRTTI& type, uint32_t stamp, ResourceLookup& root) {
+bool ReadClassFile(std::string_view bytes, vm::TRTTI& type, const platform::Digest& stamp,
+                   ResourceLookup& root) {
   ByteReader in(bytes, MsgClassFileDamaged(type.name()));
   const int32_t version = in.Int();
   if (version < kFirstReadableVersion || version > kLastReadableVersion) return false;
-  if (static_cast<uint32_t>(in.Int()) != stamp) return false;
+  if (!in.SameStamp(stamp)) return false;
   ClassFileData data = ReadData(in);
   CheckLinks(*data.main, in);
   for (const FunctionRecord& function : data.functions) {

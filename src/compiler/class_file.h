@@ -17,6 +17,7 @@
 #include <string_view>
 
 #include "compiler/resolver.h"
+#include "platform/digest.h"
 #include "vm/compiled_info.h"
 
 namespace pelka::vm {
@@ -25,7 +26,9 @@ class TRTTI;
 
 namespace pelka::compiler {
 
-inline constexpr int32_t kClassFileVersion = 10800;
+// Files from 10900 on carry a digest of their source; older ones, a 32-bit stamp that anybody can
+// match, are not read.
+inline constexpr int32_t kClassFileVersion = 10900;
 
 // The folder name under which class files are kept: it changes with the instruction set and the
 // code generator, so that class files of another build are never read.
@@ -35,19 +38,21 @@ std::string ClassFileFolderName();
 // "_" left out: "Usr\Foo.txt" gives "classUsrFootxt".
 std::string ClassFileName(std::string_view source_file);
 
-// The stamp of a source text: a hash of its bytes, so that any edit changes it, whenever and
-// however the file was saved.
-uint32_t SourceStamp(std::string_view source);
+// The stamp of a source text: a digest of its bytes, so that any edit changes it, whenever and
+// however the file was saved, and no other text can be made to match it.
+platform::Digest SourceStamp(std::string_view source);
 
 // The class file of a compiled class; `parent_path` is its superclass's resource path, or "".
-std::string WriteClassFile(const vm::TRTTI& type, uint32_t stamp, const std::string& parent_path);
+std::string WriteClassFile(const vm::TRTTI& type, const platform::Digest& stamp,
+                           const std::string& parent_path);
 
 // Reads a class file into `type`, which holds nothing yet: true when it was loaded and the class
 // is compiled. False, with the class untouched, when the file is of another version, another
 // stamp, or its parent is not compiled yet. Raises, possibly after filling in part of the class,
 // when the file is damaged ("クラスファイル" + name + "は壊れています。"), names a parent that does
 // not exist ("親クラス" + path + "はありません。"), or a name fails to link.
-bool ReadClassFile(std::string_view bytes, vm::TRTTI& type, uint32_t stamp, ResourceLookup& root);
+bool ReadClassFile(std::string_view bytes, vm::TRTTI& type, const platform::Digest& stamp,
+                   ResourceLookup& root);
 
 // Writes into the code every operand that a link element stands for, found by its name.
 void LinkCode(vm::TCompiledInfo& info, vm::TRTTI& type, ResourceLookup& root);

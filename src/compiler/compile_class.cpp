@@ -21,7 +21,7 @@ constexpr size_t kLargeSourceTokens = 8192;
 
 // Loads the class file when there is a valid one. A file that fails part way may have filled in
 // part of the class: it is emptied again, so that the source compiles into a clean class.
-bool TryClassFile(vm::TRTTI& type, uint32_t stamp, CompileEnvironment& environment) {
+bool TryClassFile(vm::TRTTI& type, const platform::Digest& stamp, CompileEnvironment& environment) {
   try {
     return environment.LoadClassFile(type, stamp);
   } catch (const std::exception&) {
@@ -79,7 +79,7 @@ bool CompileClass(vm::TRTTI& type, const std::string& source, bool report,
                   CompileEnvironment& environment) {
   platform::Console& console = environment.Console();
   const std::string& file = type.src();
-  const uint32_t stamp = SourceStamp(source);
+  const platform::Digest stamp = SourceStamp(source);
   if (!file.empty()) {
     console.Write(kMsgCompiling + environment.DisplayPath(file));
     if (TryClassFile(type, stamp, environment)) return false;

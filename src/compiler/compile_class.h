@@ -5,6 +5,7 @@
 #include <string>
 
 #include "compiler/resolver.h"
+#include "platform/digest.h"
 #include "platform/profiler.h"
 
 namespace pelka::grammar {
@@ -40,8 +41,8 @@ class CompileEnvironment {
 
   // The class's compiled class file, for a source of this stamp: true when it was loaded and the
   // class is compiled. An invalid file raises an error, after which the source is compiled.
-  virtual bool LoadClassFile(vm::TRTTI& type, uint32_t stamp) { return false; }
-  virtual void SaveClassFile(vm::TRTTI& type, uint32_t stamp) {}
+  virtual bool LoadClassFile(vm::TRTTI& type, const platform::Digest& stamp) { return false; }
+  virtual void SaveClassFile(vm::TRTTI& type, const platform::Digest& stamp) {}
 
  private:
   std::unique_ptr<grammar::TYup> grammar_;

@@ -1,8 +1,7 @@
 #include "resource/class_file_cache.h"
 
-#include <cstdio>
-
 #include "compiler/class_file.h"
+#include "platform/digest.h"
 #include "platform/error.h"
 #include "platform/user_folders.h"
 
@@ -25,14 +24,13 @@ std::string ClassFileCache::FolderFor(const std::string& system_folder) {
 }
 
 std::string ClassFileCache::PathFor(const std::string& source_file) const {
+  // The readable part may be the same for two sources ("my game" and "my-game", or names that
+  // differ in letters beyond ASCII); the digest of the real path tells them apart.
   std::string name = compiler::ClassFileName(source_file);
-  // A deep source folder gives a name longer than a file name may be: it keeps its start and
-  // ends in the stamp of the whole name, so that it still names this source alone.
-  if (name.size() > kMaxNameBytes) {
-    char tail[16];
-    std::snprintf(tail, sizeof tail, "-%08x", compiler::SourceStamp(name));
-    name = name.substr(0, kMaxNameBytes - 9) + tail;
-  }
+  if (name.size() > kMaxReadableBytes) name.resize(kMaxReadableBytes);
+  const std::string real = files_.RealPath(source_file);
+  name += "-" +
+          platform::HexOf(platform::DigestOf(real.empty() ? source_file : real), kPathDigestBytes);
   return folder_ + "\\" + name;
 }
 

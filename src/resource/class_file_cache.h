@@ -1,7 +1,9 @@
 #pragma once
 // Where compiled class files are kept. The cache has a file system of its own: the game's is
 // confined to the game's folder, and a game must not be able to write the class files that other
-// games load. A cache that cannot be written costs speed only: the classes compile from source.
+// games load. Each source has a file of its own, named by a digest of its real path, and a file is
+// loaded only for a source with the digest it was compiled from. A cache that cannot be written
+// costs speed only: the classes compile from source.
 #include <optional>
 #include <string>
 #include <string_view>
@@ -15,8 +17,11 @@ class ClassFileCache {
  public:
   // Larger files are no class file this player wrote.
   static constexpr size_t kMaxClassFileBytes = size_t{64} << 20;
-  // The longest file name made, well within what file systems take (255 bytes).
-  static constexpr size_t kMaxNameBytes = 200;
+  // A class file's name is the readable part of its source's path, cut to this length, and a
+  // digest of the source's whole real path of this many bytes: at most 171 bytes, well within
+  // what file systems take (255).
+  static constexpr size_t kMaxReadableBytes = 138;
+  static constexpr size_t kPathDigestBytes = 16;
 
   // Keeps class files in `folder` (an inside path, made when first written); a write that fails
   // is said once on `console`.

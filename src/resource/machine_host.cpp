@@ -121,13 +121,13 @@ class MachineHost::Environment : public compiler::CompileEnvironment {
   }
   platform::Profiler* Profiler() override { return world_.profiler(); }
 
-  bool LoadClassFile(vm::TRTTI& type, uint32_t stamp) override {
+  bool LoadClassFile(vm::TRTTI& type, const platform::Digest& stamp) override {
     ClassFileCache* cache = world_.class_files();
     if (!cache) return false;
     const std::optional<std::string> bytes = cache->Read(type.src());
     return bytes && compiler::ReadClassFile(*bytes, type, stamp, lookup_);
   }
-  void SaveClassFile(vm::TRTTI& type, uint32_t stamp) override {
+  void SaveClassFile(vm::TRTTI& type, const platform::Digest& stamp) override {
     ClassFileCache* cache = world_.class_files();
     if (!cache) return;
     cache->Write(type.src(),
@@ -231,6 +231,38 @@ std::optional<std::string> MachineHost::QuotedIntOrString(const HostValue& value
     return vm::ToQuoted(machine_, record);
   }
   return std::nullopt;
+}
+
+std::optional<KeptValue> MachineHost::Keep(const HostValue& value) const {
+  const vm::TValueRec& record = AsMachine(value).record();
+  KeptValue kept;
+  if (record.tag == vm::kTagInt) {
+    kept.number = vm::IntOf(record);
+  } else if (record.tag == vm::kTagReal) {
+    kept.kind = KeptValue::Kind::kReal;
+    kept.real = vm::ToReal(record);
+  } else if (record.tag == vm::kTagObject && machine_.IsString(record.payload)) {
+    kept.kind = KeptValue::Kind::kString;
+    kept.text = vm::StringText(machine_, record.payload);
+  } else {
+    return std::nullopt;
+  }
+  return kept;
+}
+
+void MachineHost::Put(HostValue& value, const KeptValue& kept) {
+  vm::TValueRec& record = AsMachine(value).record();
+  switch (kept.kind) {
+    case KeptValue::Kind::kInt:
+      vm::SetInt(machine_, record, kept.number);
+      break;
+    case KeptValue::Kind::kReal:
+      vm::SetReal(machine_, record, kept.real);
+      break;
+    case KeptValue::Kind::kString:
+      vm::SetObject(machine_, record, vm::NewString(machine_, kept.text));
+      break;
+  }
 }
 
 int MachineHost::EvalStatements(const std::string& text) {

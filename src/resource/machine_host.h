@@ -76,6 +76,8 @@ class MachineHost : public ScriptHost,
   void Forget(HostValue& value) override;
   void Mark(HostValue& value) override;
   std::optional<std::string> QuotedIntOrString(const HostValue& value) const override;
+  std::optional<KeptValue> Keep(const HostValue& value) const override;
+  void Put(HostValue& value, const KeptValue& kept) override;
   // Compiles `text` as the body of a temporary class "eval" and runs its top-level code on an
   // instance until it halts: 0, 1 when it did not compile, 2 when a run-time error ended it (or
   // it did not halt within kMaxEvaluationRuns runs).

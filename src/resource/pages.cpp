@@ -1,5 +1,6 @@
 #include "resource/pages.h"
 
+#include <optional>
 #include <utility>
 
 #include "platform/file_system.h"
@@ -162,9 +163,21 @@ void TPages::ShowError(const std::exception& error) {
 }
 
 void TPages::runPage(const std::string& path) {
+  RunPage(path, nullptr);
+}
+
+void TPages::RunPage(const std::string& path, const KeptGlobals* restore) {
   shell_.SetScreenDesignMode(false);
+  // Taken again once the page is loaded; this one stands when loading fails, so that a reload
+  // after the fix still finds the globals the page was entered with.
+  if (!restore) entered_globals_ = KeepGlobals();
   try {
-    if (loadPage(path) && classes_ready_) {
+    const bool loaded = loadPage(path);
+    if (loaded) {
+      if (restore) PutGlobals(*restore);
+      entered_globals_ = KeepGlobals();
+    }
+    if (loaded && classes_ready_) {
       if (vm::TRTTI* boot = BootClass()) {
         StartBoot(*boot, "execute");
         project_.set_design_mode(false);
@@ -196,6 +209,48 @@ void TPages::runCurrentPage() {
   TResource* root = world_.root();
   TResource* usr = root ? root->FindChild(kUsr) : nullptr;
   if (usr && !usr->src().empty()) runPage(usr->src());
+}
+
+void TPages::reloadPage() {
+  if (page_path_.empty()) return;
+  const std::string page = page_path_;
+  const KeptGlobals kept = entered_globals_;
+  project_.set_just_opened(true);
+  stopGame();
+  RunPage(page, &kept);
+}
+
+std::vector<std::string> TPages::GlobalsKeptOnReload() const {
+  std::vector<std::string> names;
+  for (const auto& [name, value] : entered_globals_) {
+    if (!name.starts_with("$_")) names.push_back(name);
+  }
+  return names;
+}
+
+TPages::KeptGlobals TPages::KeepGlobals() const {
+  KeptGlobals kept;
+  TResourceList* globals = world_.user_globals();
+  ScriptHost* host = world_.host();
+  if (!globals || !host) return kept;
+  for (size_t i = 0; i < globals->ChildCount(); ++i) {
+    TResource* global = globals->ChildAt(i);
+    HostValue* cell = global->ValueCell();
+    if (!cell) continue;
+    if (std::optional<KeptValue> value = host->Keep(*cell)) {
+      kept.emplace_back(global->name(), std::move(*value));
+    }
+  }
+  return kept;
+}
+
+void TPages::PutGlobals(const KeptGlobals& kept) {
+  ScriptHost* host = world_.host();
+  if (!host) return;
+  for (const auto& [name, value] : kept) {
+    TResource* global = world_.Global(name);
+    if (HostValue* cell = global ? global->ValueCell() : nullptr) host->Put(*cell, value);
+  }
 }
 
 void TPages::stopGame() {

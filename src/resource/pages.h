@@ -6,9 +6,11 @@
 // for waits here until the frame loop serves the request.
 #include <exception>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "resource/project_manager.h"
+#include "resource/script_host.h"
 
 namespace pelka::storage {
 class Cookies;
@@ -49,6 +51,13 @@ class TPages : public PageOpener {
   void designPage();
   // Runs the page mounted at "usr" again, if there is one.
   void runCurrentPage();
+  // Runs the page being shown again as the game entered it: the project is opened anew, so every
+  // class compiles again (from its class file while its source is unchanged) and every object,
+  // array and process starts over; the globals that held a number or a string when the page was
+  // entered hold it again.
+  void reloadPage();
+  // The globals reloadPage gives their values back, by name (the runtime's own "$_" ones left out).
+  std::vector<std::string> GlobalsKeptOnReload() const;
   // Empties the display list, destroys the root process, stops the sound and collects garbage.
   void stopGame();
   // Stops the game and makes the whole tree forget what the script side holds.
@@ -84,6 +93,13 @@ class TPages : public PageOpener {
   const std::string& page_path() const { return page_path_; }
 
  private:
+  // A global's name and the number or string it held.
+  using KeptGlobals = std::vector<std::pair<std::string, KeptValue>>;
+
+  // Loads the page and starts Boot's execute, the globals of `restore` put back in between.
+  void RunPage(const std::string& path, const KeptGlobals* restore);
+  KeptGlobals KeepGlobals() const;
+  void PutGlobals(const KeptGlobals& kept);
   void MountPage(const std::string& path);
   // Adds to `classes` a copy of each page class that it lacks by name; gives their names.
   std::vector<std::string> MergeClasses(TResourceList& classes);
@@ -99,6 +115,8 @@ class TPages : public PageOpener {
   storage::Cookies& cookies_;
   PageShell& shell_;
   std::string page_path_;
+  // The globals holding a number or a string when the running page was entered.
+  KeptGlobals entered_globals_;
   bool classes_ready_ = false;
   std::string requested_page_;
   bool requested_design_ = false;

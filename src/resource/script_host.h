@@ -20,6 +20,15 @@ class HostValue {
 
 enum class ClassState { kPending, kCompiled, kFailed };
 
+// A number or a string taken out of a value record, apart from the machine: it outlives a reset
+// of the world, which throws every object (strings too) away.
+struct KeptValue {
+  enum class Kind { kInt, kReal, kString } kind = Kind::kInt;
+  int32_t number = 0;
+  float real = 0;
+  std::string text;
+};
+
 // The machine's side of a class resource: the compiled class, its instances and its class value.
 // Destroying it forgets the compilation.
 class ClassCode {
@@ -53,6 +62,10 @@ class ScriptHost {
   virtual void Mark(HostValue& value) = 0;
   // The value as script source when it is an integer or a string object; none otherwise.
   virtual std::optional<std::string> QuotedIntOrString(const HostValue& value) const = 0;
+  // The value when it is a number or a string; none otherwise.
+  virtual std::optional<KeptValue> Keep(const HostValue& value) const = 0;
+  // Stores the kept number, or a new string of the kept text, releasing what was there.
+  virtual void Put(HostValue& value, const KeptValue& kept) = 0;
   // Compiles and runs script statements: 0 success, 1 did not compile, 2 a run-time error.
   virtual int EvalStatements(const std::string& text) = 0;
   virtual std::unique_ptr<ClassCode> NewClassCode(TClassResource& resource) = 0;

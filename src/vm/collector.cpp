@@ -2,6 +2,7 @@
 
 #include <exception>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/console.h"
@@ -150,52 +151,73 @@ int32_t MemberCount(Machine& machine, ObjectId o) {
   return type && type->pool() ? type->pool()->members() : 0;
 }
 
-bool Alive(Machine& machine, ObjectId o) {
-  return machine.HeaderOf(o).RefCount >= 0;
+// The live objects whose destructors have not run, holders before what their members refer to:
+// first the objects no member of another refers to, each followed by what it reaches; then what
+// only cycles hold.
+std::vector<ObjectId> DestructionOrder(Machine& machine, GcWorld& world,
+                                       const std::unordered_set<ObjectId>& ended) {
+  std::vector<ObjectId> pending;
+  for (ObjectId o : LiveObjects(machine, world)) {
+    if (!ended.contains(o)) pending.push_back(o);
+  }
+  std::unordered_map<ObjectId, int32_t> referred;
+  for (ObjectId o : pending) {
+    const TValueRec* members = machine.MembersOf(o);
+    for (int32_t i = 0; i < MemberCount(machine, o); ++i) {
+      if (members[i].tag == kTagObject) ++referred[members[i].payload];
+    }
+  }
+  std::vector<ObjectId> order;
+  std::unordered_set<ObjectId> placed;
+  // Breadth first from `start` along members, so that whatever an object refers to comes after it.
+  const auto place_from = [&](ObjectId start) {
+    if (!placed.insert(start).second) return;
+    order.push_back(start);
+    for (size_t next = order.size() - 1; next < order.size(); ++next) {
+      const ObjectId o = order[next];
+      const TValueRec* members = machine.MembersOf(o);
+      for (int32_t i = 0; i < MemberCount(machine, o); ++i) {
+        const TValueRec member = members[i];
+        if (member.tag != kTagObject || ended.contains(member.payload)) continue;
+        if (machine.HeaderOf(member.payload).RefCount < 0) continue;
+        if (placed.insert(member.payload).second) order.push_back(member.payload);
+      }
+    }
+  };
+  for (ObjectId o : pending) {
+    if (referred[o] == 0) place_from(o);
+  }
+  for (ObjectId o : pending)
+    place_from(o);
+  return order;
 }
 
 }  // namespace
 
 void FinaliseAll(Machine& machine, GcWorld& world) {
+  // Destructors made objects whose destructors made more: after this many rounds the rest end
+  // without theirs.
   constexpr int kMaxRounds = 1000;
+  std::unordered_set<ObjectId> ended;
   for (int round = 0; round < kMaxRounds; ++round) {
-    const std::vector<ObjectId> live = LiveObjects(machine, world);
-    if (live.empty()) return;
-    // How many of each object's references come from the members of live objects.
-    std::unordered_map<ObjectId, int32_t> from_members;
-    for (ObjectId o : live) {
-      const TValueRec* members = machine.MembersOf(o);
-      for (int32_t i = 0; i < MemberCount(machine, o); ++i) {
-        if (members[i].tag == kTagObject) ++from_members[members[i].payload];
+    const std::vector<ObjectId> order = DestructionOrder(machine, world, ended);
+    if (order.empty()) break;
+    // Each destructor finds every object it reaches whole: nothing of the world ends before all
+    // destructors have run, however counts fall (references held by arrays' cells, processes'
+    // stacks and forgotten globals are not counted in members).
+    for (ObjectId o : order) {
+      ++machine.HeaderOf(o).RefCount;
+      ended.insert(o);
+    }
+    for (ObjectId o : order) {
+      if (machine.HeaderOf(o).RefCount >= 0 && machine.destructor_runner()) {
+        machine.destructor_runner()(o);
       }
-    }
-    std::vector<ObjectId> held_outside;
-    for (ObjectId o : live) {
-      if (machine.HeaderOf(o).RefCount > from_members[o]) held_outside.push_back(o);
-    }
-    if (!held_outside.empty()) {
-      for (ObjectId o : held_outside) {
-        if (Alive(machine, o)) Finalise(machine, o);
-      }
-      continue;
-    }
-    for (ObjectId o : live) {
-      if (!Alive(machine, o)) continue;
-      TValueRec* members = machine.MembersOf(o);
-      for (int32_t i = 0; i < MemberCount(machine, o); ++i) {
-        const TValueRec held = members[i];
-        members[i] = NullValue();
-        try {
-          Release(machine, held);
-        } catch (const platform::Error&) {
-          // A count already wrong: the member is let go without it.
-        }
-      }
-    }
-    for (ObjectId o : live) {
-      if (Alive(machine, o)) Finalise(machine, o);
     }
   }
+  // No object outlives the world: members are let go without counting.
+  for (ObjectId o : LiveObjects(machine, world))
+    FreeSlot(machine, o);
 }
 
 void Collect(Machine& machine, GcWorld& world) {

@@ -27,9 +27,10 @@ class GcWorld {
 };
 
 // Ends every object of the world's classes, when the running world is thrown away and the tree
-// has forgotten the values it held. Objects still held from outside any object go first, so that
-// each ends before the objects its members refer to and those end as their counts fall; objects
-// that only hold each other in cycles let go of their members first, then end. A destructor that
+// has forgotten the values it held. Every destructor runs first, holders before what their members
+// refer to, while every object is still whole (counts are held up meanwhile, since references from
+// arrays' cells, processes' stacks and forgotten globals make them disagree with the members);
+// then every slot is freed without releasing, as no object outlives the world. A destructor that
 // keeps making objects is given a bounded number of rounds.
 void FinaliseAll(Machine& machine, GcWorld& world);
 

@@ -27,21 +27,29 @@ void Finalise(Machine& machine, ObjectId id) {
   if (!pool || pool->IndexOf(id) < 0) return;
   const int32_t members = pool->members();
   TValueRec* member = machine.MembersOf(id);
-  bool releasing = true;
   for (int32_t i = 0; i < members; ++i) {
-    if (releasing) {
-      try {
-        Release(machine, member[i]);
-      } catch (const platform::Error&) {
-        releasing = false;
-        if (machine.console()) {
-          const std::string& name = machine.names().NameOf(type->member_names().NameAt(i));
-          machine.console()->Write(MsgDecrefFailed(type->name(), name));
-        }
-      }
-    }
+    const TValueRec held = member[i];
     member[i] = NullValue();
+    try {
+      Release(machine, held);
+    } catch (const platform::Error&) {
+      if (machine.console()) {
+        const std::string& name = machine.names().NameOf(type->member_names().NameAt(i));
+        machine.console()->Write(MsgDecrefFailed(type->name(), name));
+      }
+      break;
+    }
   }
+  FreeSlot(machine, id);
+}
+
+void FreeSlot(Machine& machine, ObjectId id) {
+  TRTTI* type = machine.ClassOf(id);
+  InstancePool* pool = type ? type->pool() : nullptr;
+  if (!pool || pool->IndexOf(id) < 0 || machine.HeaderOf(id).RefCount < 0) return;
+  TValueRec* member = machine.MembersOf(id);
+  for (int32_t i = 0; i < pool->members(); ++i)
+    member[i] = NullValue();
   machine.HeaderOf(id).RefCount = -1;
   --machine.counters().live_objects;
   pool->NoteFree(id);

@@ -39,4 +39,8 @@ inline bool ReleaseQuietly(Machine& machine, const TValueRec& v) {
 // the remaining members are cleared without being released.
 void Finalise(Machine& machine, ObjectId id);
 
+// Clears every member without releasing it and frees the slot, running nothing: for an object
+// that ends with every object it could refer to, when the world is thrown away whole.
+void FreeSlot(Machine& machine, ObjectId id);
+
 }  // namespace pelka::vm

@@ -135,5 +135,25 @@ TEST_F(ClassFileCacheTest, TwoPlayersOnAnEmptyCacheBothRun) {
     EXPECT_EQ(file.string().find(".tmp"), std::string::npos) << "left behind: " << file;
 }
 
+// Two games whose folders differ only in punctuation: the second compiles its classes and keeps
+// them in files of its own, never loading what the first compiled.
+TEST_F(ClassFileCacheTest, GamesAlikeButForPunctuationKeepTheirOwnFiles) {
+  const fs::path first = system_ / "my game";
+  const fs::path second = system_ / "my-game";
+  fs::copy(Game("runtime_error"), first, fs::copy_options::recursive);
+  fs::copy(first, second, fs::copy_options::recursive);
+  const auto workers = [this] {
+    std::vector<fs::path> files;
+    for (const fs::path& file : ClassFiles()) {
+      if (file.filename().string().find("Worker") != std::string::npos) files.push_back(file);
+    }
+    return files;
+  };
+  const std::string lines = Run(first, "first.log");
+  ASSERT_EQ(workers().size(), 1u);
+  EXPECT_EQ(Run(second, "second.log"), lines);
+  EXPECT_EQ(workers().size(), 2u);
+}
+
 }  // namespace
 }  // namespace pelka::app

@@ -26,13 +26,13 @@ class FileEnvironment : public testing::TestEnvironment {
   FileEnvironment(testing::FakeTree& tree, testing::RecordingConsole& console)
       : TestEnvironment(tree, console), tree_(tree) {}
 
-  bool LoadClassFile(vm::TRTTI& type, uint32_t stamp) override {
+  bool LoadClassFile(vm::TRTTI& type, const platform::Digest& stamp) override {
     const auto file = files.find(type.src());
     if (file == files.end()) return false;
     ++reads;
     return ReadClassFile(file->second, type, stamp, tree_);
   }
-  void SaveClassFile(vm::TRTTI& type, uint32_t stamp) override {
+  void SaveClassFile(vm::TRTTI& type, const platform::Digest& stamp) override {
     const vm::TRTTI* parent = type.superclass();
     files[type.src()] = WriteClassFile(type, stamp, parent ? tree_.PathOf(*parent) : "");
     ++writes;
@@ -279,10 +279,25 @@ TEST_F(ClassFileTest, NativesLoadUnboundAndAreBoundLater) {
   EXPECT_TRUE(own->bound());
 }
 
+// A source with code planted in it, made to share a 32-bit hash of its bytes (FNV-1a) with the
+// victim's source: the victim's class is never loaded from the planted class file.
+TEST_F(ClassFileTest, ASourceForgedToMatchAnotherStillCompilesItself) {
+  std::string planted = std::string(kChild) + "// rEOItzab\n";
+  planted.insert(planted.find("native own;\n") + 12, "function planted() {}\n");
+  const std::string victim = std::string(kChild) + "// F6WV5HBo\n";
+  ASSERT_FALSE(Build(parent, kParent)) << Alerts();
+  ASSERT_FALSE(Build(child, planted)) << Alerts();
+  ASSERT_NE(child.FindMethod("planted"), nullptr);
+
+  Forget(child);
+  ASSERT_FALSE(Build(child, victim)) << Alerts();
+  EXPECT_EQ(child.FindMethod("planted"), nullptr) << "the planted class file was loaded";
+}
+
 TEST_F(ClassFileTest, AMissingParentIsNamedAndTheSourceCompiles) {
   BuildBoth();
   // A file naming a parent that no longer exists.
-  const uint32_t stamp = SourceStamp(kChild);
+  const platform::Digest stamp = SourceStamp(kChild);
   const std::string file = WriteClassFile(child, stamp, "t.Gone");
   Forget(child);
   try {
@@ -305,18 +320,24 @@ TEST_F(ClassFileTest, AMissingParentIsNamedAndTheSourceCompiles) {
 // compiled yet.
 TEST_F(ClassFileTest, StaleFilesAreLeftSilently) {
   BuildBoth();
-  const uint32_t stamp = SourceStamp(kChild);
-  // Version 0, outside the versions read.
-  std::string other_version = WriteClassFile(child, stamp, "t.P");
-  other_version[0] = 0;
-  other_version[1] = 0;
+  const platform::Digest stamp = SourceStamp(kChild);
+  const auto with_version = [&](int32_t version) {
+    std::string file = WriteClassFile(child, stamp, "t.P");
+    for (int i = 0; i < 4; ++i)
+      file[static_cast<size_t>(i)] = static_cast<char>(static_cast<uint32_t>(version) >> (8 * i));
+    return file;
+  };
+  platform::Digest other_stamp = stamp;
+  other_stamp[31] ^= 1;
   const struct {
     const char* name;
     std::string file;
-    uint32_t stamp;
+    platform::Digest stamp;
   } cases[] = {
-      {"another version", other_version, stamp},
-      {"another stamp", WriteClassFile(child, stamp, "t.P"), stamp + 1},
+      {"another version", with_version(0), stamp},
+      // Earlier files carry a 32-bit stamp that another source can be made to match.
+      {"a file with a 32-bit stamp", with_version(10800), stamp},
+      {"another stamp", WriteClassFile(child, stamp, "t.P"), other_stamp},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -344,7 +365,7 @@ TEST_F(ClassFileTest, FileName) {
 // verifier; the class is then compiled, from the file or from source, and the player goes on.
 TEST_F(ClassFileTest, DamagedFilesAreNeverTrusted) {
   BuildBoth();
-  const uint32_t stamp = SourceStamp(kChild);
+  const platform::Digest stamp = SourceStamp(kChild);
   const std::string good = WriteClassFile(child, stamp, "t.P");
   std::vector<std::string> damaged;
   for (size_t length = 0; length < good.size(); ++length)
@@ -379,7 +400,7 @@ TEST_F(ClassFileTest, DamagedFilesAreNeverTrusted) {
 // instruction, makes the file damaged.
 TEST_F(ClassFileTest, EveryRunOperandMustBeLinked) {
   BuildBoth();
-  const uint32_t stamp = SourceStamp(kChild);
+  const platform::Digest stamp = SourceStamp(kChild);
   vm::TCompiledInfo& main = *child.mutable_class_code();
   const std::vector<vm::TCInfoElem> elements = main.elements;
   for (size_t i = 0; i < elements.size(); ++i) {

@@ -144,13 +144,15 @@ class TestEnvironment : public CompileEnvironment {
   std::string ClassPath(const vm::TRTTI& type) override { return tree_.PathOf(type); }
   std::string DisplayPath(const std::string& file) override { return "rel:" + file; }
   platform::Profiler* Profiler() override { return &section_recorder_; }
-  bool LoadClassFile(vm::TRTTI& type, uint32_t) override {
+  bool LoadClassFile(vm::TRTTI& type, const platform::Digest&) override {
     ++loads;
     if (load_throws) throw platform::Error("damaged");
     if (load_succeeds) type.set_compiled(true);
     return load_succeeds;
   }
-  void SaveClassFile(vm::TRTTI& type, uint32_t) override { saved.push_back(type.name()); }
+  void SaveClassFile(vm::TRTTI& type, const platform::Digest&) override {
+    saved.push_back(type.name());
+  }
 
   std::vector<std::string> sections;
   int loads = 0;

@@ -83,5 +83,30 @@ TEST_F(ClassFileCacheFolderTest, FilesAreWrittenAndReadBackByTheirSource) {
   EXPECT_EQ(console.lines.size(), 1u);
 }
 
+// Sources whose paths keep the same letters and digits (the rest left out of the readable part of
+// the name) are different sources, of one game or of two: each keeps its own file.
+TEST_F(ClassFileCacheFolderTest, SourcesAlikeButForPunctuationOrLettersBeyondAsciiKeepTheirOwn) {
+  testing::RecordingConsole console;
+  ClassFileCache cache(console, ClassFileCache::FolderFor(Inside(top_ / "system")));
+  const struct {
+    const char* name;
+    std::string one;
+    std::string other;
+  } cases[] = {
+      {"a space and a dash", "\\g\\my game\\Main.pelka", "\\g\\my-game\\Main.pelka"},
+      {"a folder more", "\\g\\a_b\\M.pelka", "\\g\\a\\_b\\M.pelka"},
+      {"hiragana", "\\g\\\x82\xa0\\Main.pelka", "\\g\\\x82\xa2\\Main.pelka"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_EQ(compiler::ClassFileName(c.one), compiler::ClassFileName(c.other));
+    cache.Write(c.one, "one");
+    cache.Write(c.other, "other");
+    EXPECT_EQ(cache.Read(c.one), "one");
+    EXPECT_EQ(cache.Read(c.other), "other");
+  }
+  EXPECT_TRUE(console.lines.empty());
+}
+
 }  // namespace
 }  // namespace pelka::resource

@@ -96,6 +96,28 @@ class FakeScriptHost : public ScriptHost {
     if (fake.kind == FakeValue::kString) return "\"" + fake.text + "\"";
     return std::nullopt;
   }
+  std::optional<KeptValue> Keep(const HostValue& value) const override {
+    const FakeValue& fake = AsFake(value);
+    KeptValue kept;
+    if (fake.kind == FakeValue::kInt) {
+      kept.number = fake.number;
+    } else if (fake.kind == FakeValue::kString) {
+      kept.kind = KeptValue::Kind::kString;
+      kept.text = fake.text;
+    } else {
+      return std::nullopt;
+    }
+    return kept;
+  }
+  void Put(HostValue& value, const KeptValue& kept) override {
+    if (kept.kind == KeptValue::Kind::kString) {
+      Forget(value);
+      AsFake(value).kind = FakeValue::kString;
+      AsFake(value).text = kept.text;
+    } else {
+      SetInt(value, kept.number);
+    }
+  }
   int EvalStatements(const std::string& text) override {
     evaluated.push_back(text);
     if (text == "$_2=new BuiltInResource($_1);") {

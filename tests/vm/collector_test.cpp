@@ -224,5 +224,24 @@ TEST_F(CollectorTest, FinaliseAllEndsHoldersBeforeWhatTheyHold) {
     EXPECT_EQ(machine.HeaderOf(o).RefCount, -1) << o;
 }
 
+// A running object holds a made string in a member while an array's cells hold it too: both are
+// held from outside any member (a process's stack holds the object). Each ends once, every
+// destructor finding what it reaches whole, and no release fails.
+TEST_F(CollectorTest, FinaliseAllEndsObjectsHeldBothByMembersAndFromOutside) {
+  const auto objects_before = machine.counters().live_objects;
+  const ObjectId text = NewNode(1);    // the lower slot, as a kernel string's would be
+  const ObjectId runner = NewNode(2);  // held by its process's stack
+  Link(runner, text);                  // and the text by the array's cells, its own reference
+  FinaliseAll(machine, world);
+  std::vector<std::string> lines;
+  for (const auto& line : console.lines)
+    lines.push_back(line.text);
+  EXPECT_FALSE(AnyDecrefFailed(lines)) << ::testing::PrintToString(lines);
+  EXPECT_EQ(destroyed, (std::vector<int32_t>{2, 1})) << "the holder's destructor runs first";
+  for (ObjectId o : {text, runner})
+    EXPECT_EQ(machine.HeaderOf(o).RefCount, -1) << o;
+  EXPECT_EQ(machine.counters().live_objects, objects_before);
+}
+
 }  // namespace
 }  // namespace pelka::vm::testing
