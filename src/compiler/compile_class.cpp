@@ -46,7 +46,9 @@ bool CompileSource(vm::TRTTI& type, const std::string& source, bool report,
       // The token that could not be read, rather than the last one the backtracking search
       // accepted, which can lie statements earlier.
       const int position = static_cast<int>(parsed.SyntaxErrorPos());
-      console.ReportSourceError(MsgSyntaxError(file), file, position, true);
+      console.ReportSourceError(
+          parsed.tokens->TooLong ? MsgSourceTooLarge(file) : MsgSyntaxError(file), file, position,
+          true);
     }
     return true;
   }

@@ -111,6 +111,10 @@ std::string MsgSyntaxError(const std::string& file) {
   return head + file;
 }
 
+std::string MsgSourceTooLarge(const std::string& file) {
+  return file + ": too large: more than 123456 statements in one block or items in one list";
+}
+
 std::string MsgParentMissing(const std::string& path) {
   return Cp("親クラス") + path + Cp("はありません。");
 }

@@ -58,6 +58,9 @@ std::string MsgClassNotFound(const std::string& name);
 
 // "文法エラー:" + the source file name.
 std::string MsgSyntaxError(const std::string& file);
+// A source whose statements or list items, in one block or list, pass the parser's repetition
+// limit.
+std::string MsgSourceTooLarge(const std::string& file);
 // The G_Err node's message; never shown for a tree the parser built.
 inline constexpr const char* kMsgNodeError = "Error!? Usrsub.pas";
 inline constexpr const char* kMsgCompiling = "Compiling ";

@@ -45,6 +45,9 @@ class TLexList {
   std::optional<size_t> FurthestToken;
   // Set when the last parse gave up because the input nested deeper than the parser allows.
   bool TooDeep = false;
+  // Set when the last parse failed after a repetition without bound (the statements of a block,
+  // the items of a list) stopped at its 123456 items: the text is too large, not wrong.
+  bool TooLong = false;
 
  private:
   std::string source_;

@@ -208,6 +208,8 @@ void Parser::FinishTop(bool ok) {
 std::unique_ptr<TResultList> Parser::Run() {
   tokens_.Cursor = 0;
   tokens_.TooDeep = false;
+  tokens_.TooLong = false;
+  capped_ = false;
   tokens_.FurthestToken.reset();
   if (grammar_.Children.empty()) return nullptr;
   const TRuleNode* start = TargetOf(grammar_.Children[0].get());
@@ -250,6 +252,7 @@ std::unique_ptr<TResultList> Parser::Run() {
       }
     }
     if (children.empty() || frame.reps >= frame.node->MaxCount) {
+      if (frame.node->MaxCount == kUnbounded && frame.reps >= kUnbounded) capped_ = true;
       FinishTop(frame.reps >= frame.node->MinCount);
       have = true;
       continue;
@@ -272,6 +275,7 @@ std::unique_ptr<TResultList> Parser::Run() {
       tree->Add(result_.token);
     }
   }
+  tokens_.TooLong = !tree && capped_;
   tokens_.Cursor = cursor_;
   result_ = Result();
   stash_.clear();

@@ -76,6 +76,8 @@ class Parser {
   uint64_t accepts_ = 0;
   int32_t last_token_ = -1;
   bool too_deep_ = false;
+  // A repetition without bound stopped at kUnbounded items.
+  bool capped_ = false;
   Result result_;
   std::vector<Frame> stack_;
   // Per rule, blocks of kMemoBlock positions, made when the rule is first tried in the block.

@@ -22,7 +22,10 @@
 #include <utility>
 #include <vector>
 
+#include "platform/descriptor.h"
 #include "platform/error.h"
+#include "platform/folder_listings.h"
+#include "platform/growth_budget.h"
 
 namespace pelka::platform {
 
@@ -52,11 +55,18 @@ class FileSystem {
   const std::string& current_folder() const { return current_folder_; }
   void set_current_folder(std::string folder) { current_folder_ = std::move(folder); }
 
+  // What a game may add to its folders in one run, in bytes.
+  static constexpr uint64_t kGameGrowthLimit = uint64_t{256} << 20;
+
   // Confines what the system reads and writes for a game. Once set, a path outside every readable
   // folder reads as missing (questions answer "no", reads fail), and writing, creating or deleting
   // outside every writable folder fails with FileError. Folders are inside paths. Symbolic links
-  // are followed before the check, so a link inside cannot lead outside.
-  void Confine(const std::vector<std::string>& readable, const std::vector<std::string>& writable);
+  // are resolved for the check, and the file checked is then opened from a handle of its confining
+  // folder (taken here) without following any link, so a link inside cannot lead outside, not even
+  // one to a file that does not exist yet, nor one swapped in after the check. Writes that would
+  // take what the writable folders gained past `growth_limit` bytes fail with EDQUOT.
+  void Confine(const std::vector<std::string>& readable, const std::vector<std::string>& writable,
+               uint64_t growth_limit = kGameGrowthLimit);
 
   // The POSIX path (UTF-8) that `path` names, or "" when it names nothing on this platform.
   // Components that do not exist yet are written as given, converted to UTF-8.
@@ -111,18 +121,58 @@ class FileSystem {
   static std::string ToInsidePath(const std::string& posix_utf8);
 
  private:
+  // A confining folder: its canonical POSIX path and a handle opened when it was confined.
+  struct Confinement {
+    std::string canonical;
+    std::shared_ptr<Descriptor> handle;
+  };
+  // The folder of `folders` that holds the canonical path, or nullptr.
+  static const Confinement* Confining(const std::string& canonical,
+                                      const std::vector<Confinement>& folders);
+  // Where a file is opened: its folder, opened, and its name (UTF-8) in that folder; the real path
+  // it was found at.
+  struct Place {
+    Descriptor folder;
+    std::string name;
+    std::string real;
+    bool confined = false;
+  };
+  // The place of the file at `real` inside one of `folders` when confined; FileError naming
+  // `action` and `path` when it is outside them or cannot be reached. With `make_folders`, missing
+  // folders on the way are made; without `follow_last`, a link at the end is the file itself.
+  Place PlaceOf(const std::string& real, const std::vector<Confinement>& folders,
+                const char* action, const std::string& path, bool make_folders = false,
+                bool follow_last = true) const;
+  // The place of a path the confinement lets be written (the observer is told) or read.
+  Place WritablePlace(const std::string& path, const char* action, bool make_folders = false,
+                      bool follow_last = true) const;
+  Place ReadablePlace(const std::string& path, const char* action) const;
+  // Opens the plain file at `place`; a link is never followed when confined, a FIFO or device
+  // never blocks the open and is refused. -1 with errno set when it cannot be opened.
+  static int OpenAt(const Place& place, int flags);
+  // OpenAt, or FileError naming `action`.
+  static Descriptor OpenOrFail(const Place& place, int flags, const char* action,
+                               const std::string& path);
+  // Writes `data` as the whole file at `place`, or at its end.
+  void WriteAt(const Place& place, const std::string& path, std::string_view data,
+               bool append) const;
+  // Counts a change of what the game's folders hold; FileError (EDQUOT) past the budget.
+  void Grow(int64_t delta, const char* action, const std::string& path) const;
+  // Tells the folder listings that this process is about to add (`present`) or remove the entry
+  // at `place`, or, with `done`, that it did.
+  void NoteChange(const Place& place, bool present, bool done) const;
   // RealPath, or FileError naming `action` when `path` names nothing.
   std::string RealPathFor(const std::string& path, const char* action) const;
   // RealPath of a path the confinement lets be read, else "".
   std::string ReadablePath(const std::string& path) const;
-  // RealPathFor a path the confinement lets be written, else FileError naming `action`.
-  std::string WritablePathFor(const std::string& path, const char* action) const;
 
   std::string current_folder_;
   bool confined_ = false;
-  // Canonical POSIX paths of the folders, symbolic links resolved.
-  std::vector<std::string> readable_;
-  std::vector<std::string> writable_;
+  std::vector<Confinement> readable_;
+  std::vector<Confinement> writable_;
+  // Shared with the write streams; none while not confined.
+  std::shared_ptr<GrowthBudget> growth_;
+  mutable FolderListings listings_;
   std::function<void(const std::string&)> write_observer_;
 };
 

@@ -116,19 +116,22 @@ void TPages::MountPage(const std::string& path) {
   Mount(world_, path, kUsr, MountKind::kLink);
 }
 
-std::vector<std::string> TPages::MergeClasses(TResourceList& classes) {
+std::vector<std::string> MergeClasses(const TResourceList& page_classes, TResourceList& into) {
   std::vector<std::string> added;
-  TResource* root = world_.root();
-  auto* page_classes = dynamic_cast<TResourceList*>(root ? root->Find("usr.classes") : nullptr);
-  if (!page_classes) return added;
-  for (size_t i = 0; i < page_classes->ChildCount(); ++i) {
-    TResource* page_class = page_classes->ChildAt(i);
+  for (size_t i = 0; i < page_classes.ChildCount(); ++i) {
+    TResource* page_class = page_classes.ChildAt(i);
     if (!dynamic_cast<TClassResource*>(page_class)) continue;
-    if (classes.FindChild(page_class->name())) continue;
-    classes.AddChild(page_class->Clone());
+    if (into.FindChild(page_class->name())) continue;
+    into.AddChild(page_class->Clone());
     added.push_back(page_class->name());
   }
   return added;
+}
+
+std::vector<std::string> TPages::MergeClasses(TResourceList& classes) {
+  TResource* root = world_.root();
+  auto* page_classes = dynamic_cast<TResourceList*>(root ? root->Find("usr.classes") : nullptr);
+  return page_classes ? resource::MergeClasses(*page_classes, classes) : std::vector<std::string>();
 }
 
 std::vector<std::string> TPages::MoveClassesToProject() {

@@ -28,6 +28,10 @@ class ResourceWorld;
 // The page opened when neither the cookies nor the project name one.
 inline constexpr const char* kDefaultStartPage = "index.cmml";
 
+// Adds to `into` a copy of each class resource of `page_classes` that it lacks by name, in order;
+// gives their names.
+std::vector<std::string> MergeClasses(const TResourceList& page_classes, TResourceList& into);
+
 class TPages : public PageOpener {
  public:
   // The eight lines of a page file made because the page to open did not exist.

@@ -130,6 +130,13 @@ void TResource::ClearRefs() {
 
 void TResource::Attached(TResource*) {}
 
+void TResource::ChildRenamed() {}
+
+void TResource::set_name(std::string name) {
+  name_ = std::move(name);
+  if (parent_) parent_->ChildRenamed();
+}
+
 void TResource::MarkValues() {
   if (value_ && world_.host()) world_.host()->Mark(*value_);
 }

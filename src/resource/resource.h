@@ -72,6 +72,8 @@ class TResource {
   // thrown away.
   virtual void ClearRefs();
   virtual void Attached(TResource* parent);
+  // Told by a child whose name changed; a list finds it by its new name from then on.
+  virtual void ChildRenamed();
   virtual void MarkValues();
   virtual void SweepValues();
   virtual void ListNames(std::vector<std::string>& lines, const std::string& prefix);
@@ -81,7 +83,8 @@ class TResource {
 
   std::string FullName() const;
   const std::string& name() const { return name_; }
-  void set_name(std::string name) { name_ = std::move(name); }
+  // Renaming a child tells its list, which finds children by name.
+  void set_name(std::string name);
   const std::string& src() const { return src_; }
   void set_src(std::string src) { src_ = std::move(src); }
   TResource* parent() const { return parent_; }

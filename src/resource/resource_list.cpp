@@ -1,7 +1,5 @@
 #include "resource/resource_list.h"
 
-#include <algorithm>
-
 #include "resource/sgml.h"
 #include "resource/text_util.h"
 
@@ -60,14 +58,32 @@ void TResourceList::AddChild(std::unique_ptr<TResource> child) {
   TResource* added = child.get();
   added->set_parent(this);
   children_.push_back(std::move(child));
+  if (!index_stale_) {
+    Named& named = index_[LowerAscii(added->name())];
+    if (named.count++ == 0) named.first = added;
+  }
   added->Attached(this);
 }
 
 TResource* TResourceList::FindChild(std::string_view name) {
-  for (const auto& child : children_) {
-    if (EqualsNoCase(child->name(), name)) return child.get();
+  return FirstNamed(name);
+}
+
+TResource* TResourceList::FirstNamed(std::string_view name) const {
+  if (index_stale_) {
+    index_.clear();
+    for (const auto& child : children_) {
+      Named& named = index_[LowerAscii(child->name())];
+      if (named.count++ == 0) named.first = child.get();
+    }
+    index_stale_ = false;
   }
-  return nullptr;
+  const auto found = index_.find(LowerAscii(name));
+  return found == index_.end() ? nullptr : found->second.first;
+}
+
+void TResourceList::ChildRenamed() {
+  index_stale_ = true;
 }
 
 void TResourceList::RemoveChild(TResource* child) {
@@ -82,6 +98,14 @@ void TResourceList::RemoveChild(TResource* child) {
 void TResourceList::RemoveChildAt(size_t i) {
   std::unique_ptr<TResource> removed = std::move(children_[i]);
   children_.erase(children_.begin() + static_cast<std::ptrdiff_t>(i));
+  if (!index_stale_) {
+    const auto named = index_.find(LowerAscii(removed->name()));
+    if (named != index_.end() && --named->second.count == 0) {
+      index_.erase(named);
+    } else if (named == index_.end() || named->second.first == removed.get()) {
+      index_stale_ = true;
+    }
+  }
   removed->set_parent(nullptr);
 }
 
@@ -132,10 +156,7 @@ void TResourceList::Accept(TResourceIterator& visitor) {
 }
 
 std::string TResourceList::UniqueChildName(const std::string& name) const {
-  const bool taken = std::any_of(children_.begin(), children_.end(), [&](const auto& child) {
-    return EqualsNoCase(child->name(), name);
-  });
-  if (!taken) return name;
+  if (!FirstNamed(name)) return name;
   const std::string base = name.substr(0, name.size() - NumberSuffixLength(name));
   const std::string lower_base = LowerAscii(base);
   // Numbers are kept as digit strings, so that no name can overflow them.

@@ -3,6 +3,8 @@
 // "classlist"; always written back as "resourcelist".
 #include <deque>
 #include <memory>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "resource/resource.h"
@@ -17,6 +19,8 @@ class TResourceList : public TResource {
 
   std::unique_ptr<TIterator> CreateIterator() override;
   void AddChild(std::unique_ptr<TResource> child) override;
+  // The first child of that name, letter case ignored; found through an index, so that a list of
+  // many thousands of children (a page's classes) is searched in constant time.
   TResource* FindChild(std::string_view name) override;
   void RemoveChild(TResource* child) override;
   void InitStep(TInitContext& context) override;
@@ -28,6 +32,7 @@ class TResourceList : public TResource {
   static constexpr const char* kRootLine = "<root>";
   void ListNames(std::vector<std::string>& lines, const std::string& prefix) override;
   void Accept(TResourceIterator& visitor) override;
+  void ChildRenamed() override;
 
   // A name that no child has yet: `name` itself when free, else its base (without a trailing
   // "_digits") followed by "_" and one more than the largest such number among the children.
@@ -42,6 +47,16 @@ class TResourceList : public TResource {
   // A deque, so that taking the first child out (as the destructor does, child after child) does
   // not move the rest: destroying a list is linear in its children.
   std::deque<std::unique_ptr<TResource>> children_;
+  // The children by lower-cased name: the first of that name and how many have it. Rebuilt when
+  // stale (a child renamed, or the first of several removed).
+  struct Named {
+    TResource* first = nullptr;
+    size_t count = 0;
+  };
+  // FindChild for const callers; the index is a cache of the children.
+  TResource* FirstNamed(std::string_view name) const;
+  mutable std::unordered_map<std::string, Named> index_;
+  mutable bool index_stale_ = false;
 };
 
 // The iterator of a list: the list and the index of the next child.

@@ -5,9 +5,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -326,6 +328,22 @@ TEST_F(FileSystemTest, InsidePathsOfCommandLinePaths) {
   EXPECT_EQ(fs_.RealPath("\\"), "/");
 }
 
+// Names are matched against a folder's listing kept between calls; it follows what this process
+// and others add and remove.
+TEST_F(FileSystemTest, CaseMatchingFollowsChangesFromThisProcessAndFromOthers) {
+  EXPECT_EQ(fs_.RealPath(In("Usr\\NEW.TXT")), root_ + "/Usr/NEW.TXT");
+  MakeFile("Usr/new.txt", "by another program");
+  EXPECT_EQ(fs_.RealPath(In("Usr\\NEW.TXT")), root_ + "/Usr/new.txt");
+  fs_.WriteFile(In("Usr\\mine.txt"), "by the player");
+  EXPECT_EQ(fs_.RealPath(In("Usr\\MINE.TXT")), root_ + "/Usr/mine.txt");
+  fs_.CreateFolder(In("Usr\\made"));
+  EXPECT_EQ(fs_.RealPath(In("Usr\\MADE\\x")), root_ + "/Usr/made/x");
+  EXPECT_TRUE(fs_.DeleteFile(In("Usr\\mine.txt")));
+  EXPECT_EQ(fs_.RealPath(In("Usr\\MINE.TXT")), root_ + "/Usr/MINE.TXT");
+  std::filesystem::remove(root_ + "/Usr/new.txt");
+  EXPECT_EQ(fs_.RealPath(In("Usr\\NEW.TXT")), root_ + "/Usr/NEW.TXT");
+}
+
 }  // namespace
 }  // namespace pelka::platform
 
@@ -419,6 +437,70 @@ TEST_F(ConfinedFileSystemTest, WritesGoOnlyIntoTheGame) {
   EXPECT_THROW(fs_.CreateFolder("..\\made"), FileError);
   EXPECT_FALSE(OnDisk("Usr/made"));
   EXPECT_TRUE(OnDisk("Usr/other/victim.map"));
+}
+
+// Links a game ships whose targets outside do not exist yet: every way of writing through them
+// fails, and nothing appears outside.
+TEST_F(ConfinedFileSystemTest, LinksToMissingFilesOutsideAreNeverFollowed) {
+  std::filesystem::create_symlink(root_ + "/planted.txt", root_ + "/Usr/game/absolute.txt");
+  std::filesystem::create_symlink("../../planted-relative.txt", root_ + "/Usr/game/relative.txt");
+  std::filesystem::create_symlink(root_ + "/made", root_ + "/Usr/game/folder");
+  const std::string cases[] = {"absolute.txt", "ABSOLUTE.TXT", "relative.txt", "folder\\x.txt"};
+  for (const std::string& path : cases) {
+    EXPECT_THROW(fs_.WriteFile(path, "x"), FileError) << path;
+    EXPECT_THROW(fs_.AppendFile(path, "x"), FileError) << path;
+    EXPECT_THROW(fs_.CopyFile("page.cmml", path), FileError) << path;
+    EXPECT_EQ(fs_.OpenStream(path, StreamMode::kWrite), nullptr) << path;
+    EXPECT_EQ(fs_.OpenStream(path, StreamMode::kRead), nullptr) << path;
+    EXPECT_FALSE(fs_.IsFile(path)) << path;
+  }
+  EXPECT_THROW(fs_.CreateFolder("folder\\sub"), FileError);
+  // Replacing a file whole puts a file of the game's own in the link's place.
+  fs_.ReplaceFile("absolute.txt", "x");
+  EXPECT_FALSE(std::filesystem::is_symlink(root_ + "/Usr/game/absolute.txt"));
+  EXPECT_EQ(Content("Usr/game/absolute.txt"), "x");
+  EXPECT_FALSE(OnDisk("planted.txt"));
+  EXPECT_FALSE(OnDisk("planted-relative.txt"));
+  EXPECT_FALSE(OnDisk("made"));
+}
+
+// What a game adds to its folder counts against its budget; what it empties or deletes gives
+// room back, and a write past the budget fails whole with the disk-quota error.
+TEST_F(ConfinedFileSystemTest, WritesPastTheGrowthBudgetFail) {
+  fs_.Confine({In("Usr\\game")}, {In("Usr\\game")}, 100);
+  fs_.WriteFile("a.txt", std::string(60, 'a'));
+  EXPECT_THROW(fs_.WriteFile("b.txt", std::string(60, 'b')), FileError);
+  EXPECT_THROW(fs_.AppendFile("a.txt", std::string(41, 'a')), FileError);
+  EXPECT_THROW(fs_.CopyFile("a.txt", "c.txt"), FileError);
+  EXPECT_EQ(Content("Usr/game/a.txt"), std::string(60, 'a'));
+  try {
+    fs_.ReplaceFile("a.txt", std::string(101, 'a'));
+    ADD_FAILURE() << "a file past the budget was written";
+  } catch (const FileError& error) {
+    EXPECT_NE(std::string(error.what()).find(std::strerror(EDQUOT)), std::string::npos)
+        << error.what();
+  }
+  fs_.ReplaceFile("a.txt", std::string(100, 'a'));
+  fs_.WriteFile("a.txt", "");
+  {
+    StreamFile stream = fs_.OpenStream("d.txt", StreamMode::kWrite);
+    ASSERT_NE(stream, nullptr);
+    EXPECT_EQ(std::fwrite(std::string(100, 'd').data(), 1, 100, stream.get()), 100u);
+    EXPECT_EQ(std::fwrite("d", 1, 1, stream.get()), 0u);
+    EXPECT_EQ(errno, EDQUOT);
+  }
+  EXPECT_TRUE(fs_.DeleteFile("d.txt"));
+  fs_.AppendFile("a.txt", std::string(100, 'a'));
+  EXPECT_EQ(Content("Usr/game/a.txt"), std::string(100, 'a'));
+}
+
+// A link inside the game to a file inside is written through to that file.
+TEST_F(ConfinedFileSystemTest, LinksThatStayInsideAreFollowed) {
+  std::filesystem::create_symlink("sub/deep.cmml", root_ + "/Usr/game/near.cmml");
+  EXPECT_EQ(fs_.ReadFile("near.cmml"), "deep");
+  fs_.WriteFile("near.cmml", "rewritten");
+  EXPECT_EQ(Content("Usr/game/sub/deep.cmml"), "rewritten");
+  EXPECT_TRUE(std::filesystem::is_symlink(root_ + "/Usr/game/near.cmml"));
 }
 
 }  // namespace
