@@ -39,6 +39,7 @@ void TLumetra::StartMusic() {
   renders_on_timer_ = true;
   SetEnable(true);
   if (enveloper_.ErrorFlag()) return;
+  enveloper_.Synthesizer().StartSong();
   enveloper_.Sequencer().StartVoices();
 }
 

@@ -43,7 +43,8 @@ class TLumetra {
   // Reads a compiled music file; it plays after StartMusic. A file that cannot be read, or whose
   // header is wrong, leaves the song that plays.
   int32_t LoadMusic(const std::string& path);
-  // Opens the output and, unless it failed, starts every voice that has a program.
+  // Opens the output and, unless it failed, starts every voice that has a program, as a new song:
+  // its wave tones are read from their files again.
   void StartMusic();
   // Stops every voice, unless the output failed.
   void StopAllVoices();

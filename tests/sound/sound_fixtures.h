@@ -41,7 +41,10 @@ class FakeAudioDevice : public platform::AudioDevice {
 
 class MemoryFiles : public SoundFiles {
  public:
-  bool Exists(const std::string& path) override { return files.count(path) != 0; }
+  bool Exists(const std::string& path) override {
+    ++looks;
+    return files.count(path) != 0;
+  }
   std::optional<std::string> Read(const std::string& path) override {
     auto found = files.find(path);
     if (found == files.end()) return std::nullopt;
@@ -53,6 +56,7 @@ class MemoryFiles : public SoundFiles {
   }
 
   std::map<std::string, std::string> files;
+  int looks = 0;
   int reads = 0;
 };
 
