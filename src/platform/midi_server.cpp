@@ -191,7 +191,9 @@ void MidiServer::Close() {
 }
 
 bool FollowParent(uint32_t parent) {
-  prctl(PR_SET_PDEATHSIG, SIGTERM);
+  // SIGKILL, not SIGTERM: a stopped program keeps any other signal pending and would outlive
+  // its player.
+  prctl(PR_SET_PDEATHSIG, SIGKILL);
   // The parent may have ended before the call above.
   return ParentIs(parent);
 }

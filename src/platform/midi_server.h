@@ -46,8 +46,8 @@ class MidiServer {
 bool LinkNames(unsigned uid, uint32_t pid, std::string& block, std::string& channel,
                std::string& error);
 
-// Makes the system end this process with SIGTERM when its parent ends; false when the parent is
-// no longer `parent` (it ended already).
+// Makes the system kill this process when its parent ends, even while it is stopped; false when the
+// parent is no longer `parent` (it ended already).
 bool FollowParent(uint32_t parent);
 bool ParentIs(uint32_t parent);
 
