@@ -74,6 +74,9 @@ class Files : public SoundFiles {
     return found->second;
   }
   std::string RealPath(const std::string& path) override { return path; }
+  std::optional<int64_t> ModifiedTime(const std::string& path) override {
+    return Exists(path) ? std::optional<int64_t>(0) : std::nullopt;
+  }
   std::map<std::string, std::string> files;
 };
 

@@ -36,6 +36,9 @@ class WaveFiles : public sound::SoundFiles {
     return found->second;
   }
   std::string RealPath(const std::string&) override { return {}; }
+  std::optional<int64_t> ModifiedTime(const std::string& path) override {
+    return Exists(path) ? std::optional<int64_t>(0) : std::nullopt;
+  }
 
   int reads = 0;
 

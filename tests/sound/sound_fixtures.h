@@ -54,8 +54,15 @@ class MemoryFiles : public SoundFiles {
   std::string RealPath(const std::string& path) override {
     return Exists(path) ? "/real/" + path : std::string();
   }
+  // A file's time is 0 until a test changes it.
+  std::optional<int64_t> ModifiedTime(const std::string& path) override {
+    if (files.count(path) == 0) return std::nullopt;
+    auto found = times.find(path);
+    return found == times.end() ? 0 : found->second;
+  }
 
   std::map<std::string, std::string> files;
+  std::map<std::string, int64_t> times;
   int looks = 0;
   int reads = 0;
 };
