@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <spawn.h>
+#include <sys/mman.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -24,14 +25,19 @@ uint32_t TickCount() {
       duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
 }
 
-// A connection to the abstract socket `name`; -1 when nothing listens there.
-int Connect(const std::string& name) {
+// A connection to the abstract socket `name` of the process `pid`; -1 when nothing listens there
+// or another process does (any program can take a free abstract name).
+int Connect(const std::string& name, uint32_t pid) {
   sockaddr_un address;
   socklen_t length = 0;
   if (!midi::AbstractAddress(name, address, length)) return -1;
   const int fd = socket(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0);
   if (fd < 0) return -1;
-  if (connect(fd, reinterpret_cast<const sockaddr*>(&address), length) != 0) {
+  ucred peer{};
+  socklen_t size = sizeof peer;
+  if (connect(fd, reinterpret_cast<const sockaddr*>(&address), length) != 0 ||
+      getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &size) != 0 || size != sizeof peer ||
+      static_cast<uint32_t>(peer.pid) != pid || peer.uid != getuid()) {
     close(fd);
     return -1;
   }
@@ -40,16 +46,26 @@ int Connect(const std::string& name) {
 
 }  // namespace
 
+ProcessMidiLink::ProcessMidiLink(std::string prefix)
+    : block_name_(midi::BlockName(getuid(), static_cast<uint32_t>(getpid()), prefix)),
+      prefix_(std::move(prefix)) {}
+
 ProcessMidiLink::~ProcessMidiLink() {
   child();
+  RemoveBlockName();
 }
 
 uint8_t* ProcessMidiLink::Block() {
   if (block_.bytes() == nullptr) {
     std::string error;
-    block_.Open(midi::BlockName(getuid(), prefix_), error);
+    block_.Open(block_name_, error);
   }
   return block_.bytes();
+}
+
+void ProcessMidiLink::RemoveBlockName() {
+  if (!block_name_removed_) shm_unlink(block_name_.c_str());
+  block_name_removed_ = true;
 }
 
 uint32_t ProcessMidiLink::Word(size_t offset) {
@@ -66,8 +82,9 @@ void ProcessMidiLink::SetWord(size_t offset, uint32_t value) {
 
 std::optional<uint32_t> ProcessMidiLink::Ask(midi::Message message, int answer_ms) {
   const uint32_t pid = Word(midi::kProcessOffset);
-  if (pid == 0) return std::nullopt;
-  const int fd = Connect(midi::ChannelName(getuid(), pid, prefix_));
+  // Once it has started a program, the link talks to that one alone.
+  if (pid == 0 || (child_ != 0 && pid != static_cast<uint32_t>(child_))) return std::nullopt;
+  const int fd = Connect(midi::ChannelName(getuid(), pid, prefix_), pid);
   if (fd < 0) return std::nullopt;
   uint8_t bytes[8];
   for (size_t i = 0; i < 4; ++i) {
@@ -83,6 +100,9 @@ std::optional<uint32_t> ProcessMidiLink::Ask(midi::Message message, int answer_m
              static_cast<uint32_t>(reply[2]) << 16 | static_cast<uint32_t>(reply[3]) << 24;
   }
   close(fd);
+  // The program has mapped the block: its name is no longer needed, and a player killed later
+  // leaves none behind.
+  if (answer && child_ != 0) RemoveBlockName();
   return answer;
 }
 
@@ -107,6 +127,15 @@ void ProcessMidiLink::Start(const std::string& program) {
   // A program of ours that runs but did not answer is stuck; another would be too.
   if (child() != 0) {
     GiveUp();
+    return;
+  }
+  // A block of its own, fresh: one left by an earlier player of the same process id may name
+  // another program.
+  block_.Close();
+  shm_unlink(block_name_.c_str());
+  block_name_removed_ = false;
+  if (Block() == nullptr) {
+    std::fprintf(stderr, "pelka: no shared block for the MIDI player\n");
     return;
   }
   const std::string parent = std::to_string(getpid());

@@ -148,6 +148,7 @@ TEST_F(ServerTest, EndsWhenItsPlayerEnds) {
     if (c.stopped && program > 0) kill(program, SIGSTOP);
     kill(player, SIGKILL);
     ASSERT_EQ(waitpid(player, nullptr, 0), player);
+    Block::Remove(static_cast<uint32_t>(player));
     ASSERT_EQ(got, static_cast<ssize_t>(sizeof program));
     ASSERT_GT(program, 0) << "the program did not start serving";
     // A liveness bound, not a measure of speed: the program must go at all.
@@ -161,8 +162,9 @@ TEST_F(ServerTest, EndsAtOnceWhenItsPlayerIsGoneAlready) {
   const pid_t pid = Spawn({"--parent", "1"});
   ASSERT_GT(pid, 0);
   EXPECT_EQ(WaitExit(pid, 10s), 0);
-  Block block;
+  Block block(1);
   EXPECT_EQ(block.Word(link::kProcessOffset), 0u);
+  Block::Remove(1);
 }
 
 TEST_F(ServerTest, RefusesAnUnsafeName) {

@@ -43,7 +43,7 @@ struct Seen {
 class FakeMidiProgram {
  public:
   FakeMidiProgram(const std::string& prefix, Answer answer) : answer_(answer) {
-    name_ = midi::BlockName(getuid(), prefix);
+    name_ = midi::BlockName(getuid(), static_cast<uint32_t>(getpid()), prefix);
     const int fd = shm_open(name_.c_str(), O_RDWR | O_CREAT, 0600);
     EXPECT_GE(fd, 0);
     EXPECT_EQ(ftruncate(fd, midi::kBlockBytes), 0);
@@ -168,7 +168,7 @@ TEST(ProcessMidiLinkTest, WithoutAProgramNothingIsWaitedForButTheRetries) {
   EXPECT_GE(MsBetween(start, Clock::now()), 2 * ProcessMidiLink::kRetryMs);
   link.Send("/games/a/tune.mid", false);
   EXPECT_FALSE(link.gave_up());
-  shm_unlink(midi::BlockName(getuid(), TestPrefix()).c_str());
+  shm_unlink(midi::BlockName(getuid(), static_cast<uint32_t>(getpid()), TestPrefix()).c_str());
 }
 
 // The started program is a script that notes its arguments and then stays, never answering.
@@ -183,7 +183,7 @@ class StartedProgramTest : public ::testing::Test {
   }
   void TearDown() override {
     fs::remove_all(folder_);
-    shm_unlink(midi::BlockName(getuid(), TestPrefix()).c_str());
+    shm_unlink(midi::BlockName(getuid(), static_cast<uint32_t>(getpid()), TestPrefix()).c_str());
   }
   fs::path folder_;
   fs::path script_;
