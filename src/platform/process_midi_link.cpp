@@ -2,12 +2,14 @@
 
 #include <fcntl.h>
 #include <poll.h>
-#include <spawn.h>
+#include <signal.h>
 #include <sys/mman.h>
+#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -42,6 +44,42 @@ int Connect(const std::string& name, uint32_t pid) {
     return -1;
   }
   return fd;
+}
+
+// Starts `program` with `argv`, its input and output on /dev/null (what it has to say goes to the
+// player's standard error). It is bound to die with this thread from before it runs: set after
+// exec, a program stopped by a signal before it got there would outlive the player. -1 when it
+// cannot be started.
+pid_t SpawnFollowing(const std::string& program, char* const argv[]) {
+  const pid_t parent = getpid();
+  const int null_fd = open("/dev/null", O_RDWR | O_CLOEXEC);
+  int report[2];  // the child's errno when exec fails; closed unread when it succeeds
+  if (null_fd < 0 || pipe2(report, O_CLOEXEC) != 0) {
+    if (null_fd >= 0) close(null_fd);
+    return -1;
+  }
+  const pid_t pid = fork();
+  if (pid == 0) {
+    // Only async-signal-safe calls: other threads may hold locks.
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (getppid() != parent) _exit(127);
+    dup2(null_fd, STDIN_FILENO);
+    dup2(null_fd, STDOUT_FILENO);
+    execve(program.c_str(), argv, environ);
+    const int error = errno;
+    (void)!write(report[1], &error, sizeof error);
+    _exit(127);
+  }
+  close(null_fd);
+  close(report[1]);
+  int error = 0;
+  ssize_t got = 0;
+  do {
+    got = read(report[0], &error, sizeof error);
+  } while (got < 0 && errno == EINTR);
+  close(report[0]);
+  if (pid > 0 && got > 0) waitpid(pid, nullptr, 0);
+  return pid > 0 && got == 0 ? pid : -1;
 }
 
 }  // namespace
@@ -141,18 +179,12 @@ void ProcessMidiLink::Start(const std::string& program) {
   const std::string parent = std::to_string(getpid());
   std::vector<char*> argv = {const_cast<char*>(program.c_str()), const_cast<char*>("--parent"),
                              const_cast<char*>(parent.c_str()), nullptr};
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  // Its input and output are nobody's; what it has to say goes to the player's standard error.
-  posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-  pid_t pid = 0;
-  if (posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ) == 0) {
+  const pid_t pid = SpawnFollowing(program, argv.data());
+  if (pid > 0) {
     child_ = pid;
   } else {
     std::fprintf(stderr, "pelka: cannot start the MIDI player %s\n", program.c_str());
   }
-  posix_spawn_file_actions_destroy(&actions);
 }
 
 void ProcessMidiLink::Send(const std::string& command, bool loop) {

@@ -112,15 +112,23 @@ const fs::path kTune = fs::path(PELKA_SOURCE_DIR) / "examples" / "midi_tune";
 
 TEST(MidiPlayerTest, KillingThePlayerLeavesNoMidiPlayerRunning) {
   if (!fs::exists(tools::midi::testing::ProgramPath())) GTEST_SKIP() << "no pelka-midi";
-  const fs::path game = fs::path(::testing::TempDir()) / "pelka-midi-kill";
-  const pid_t pid = SpawnPlayer(kTune, game);
-  ASSERT_NE(pid, 0);
-  const pid_t midi = ProgramOf(pid);
-  EndPlayer(pid);
-  fs::remove_all(game);
-  ASSERT_NE(midi, 0) << "the player started no MIDI player of its own";
-  // A liveness bound, not a measure of speed.
-  EXPECT_TRUE(WaitFor([&] { return Gone(midi); }, 10000)) << "MIDI player " << midi << " runs on";
+  struct Case {
+    const char* what;
+    bool stopped;  // the MIDI program stopped by a signal before the player is killed
+  };
+  for (const Case& c : {Case{"running", false}, Case{"stopped", true}}) {
+    SCOPED_TRACE(c.what);
+    const fs::path game = fs::path(::testing::TempDir()) / "pelka-midi-kill";
+    const pid_t pid = SpawnPlayer(kTune, game);
+    ASSERT_NE(pid, 0);
+    const pid_t midi = ProgramOf(pid);
+    if (c.stopped && midi != 0) kill(midi, SIGSTOP);
+    EndPlayer(pid);
+    fs::remove_all(game);
+    ASSERT_NE(midi, 0) << "the player started no MIDI player of its own";
+    // A liveness bound, not a measure of speed.
+    EXPECT_TRUE(WaitFor([&] { return Gone(midi); }, 10000)) << "MIDI player " << midi << " runs on";
+  }
 }
 
 TEST(MidiPlayerTest, TwoPlayersKeepAProgramEachAndOnesExitLeavesTheOthers) {
