@@ -9,11 +9,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
-#include <thread>
+#include <utility>
 #include <vector>
 
 extern char** environ;
@@ -86,11 +87,119 @@ pid_t SpawnFollowing(const std::string& program, char* const argv[]) {
 
 ProcessMidiLink::ProcessMidiLink(std::string prefix)
     : block_name_(midi::BlockName(getuid(), static_cast<uint32_t>(getpid()), prefix)),
-      prefix_(std::move(prefix)) {}
+      prefix_(std::move(prefix)),
+      thread_([this] { Run(); }) {}
 
 ProcessMidiLink::~ProcessMidiLink() {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    ending_ = true;
+    requests_.start.reset();
+    requests_.tries = 0;
+  }
+  changed_.notify_all();
+  thread_.join();
   child();
   RemoveBlockName();
+}
+
+bool ProcessMidiLink::Alive(int tries) {
+  if (tries > 0 && !gave_up_) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    requests_.tries = std::max(requests_.tries, tries);
+    changed_.notify_all();
+  }
+  return answered_;
+}
+
+void ProcessMidiLink::Start(const std::string& program) {
+  if (gave_up_) return;
+  std::lock_guard<std::mutex> lock(mutex_);
+  requests_.start = program;
+  changed_.notify_all();
+}
+
+void ProcessMidiLink::Send(const std::string& command, bool loop) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  requests_.command = Command{command, loop};
+  changed_.notify_all();
+}
+
+void ProcessMidiLink::Settle() {
+  std::unique_lock<std::mutex> lock(mutex_);
+  changed_.wait(lock, [this] { return requests_.empty() && !working_; });
+}
+
+void ProcessMidiLink::Run() {
+  std::unique_lock<std::mutex> lock(mutex_);
+  for (;;) {
+    changed_.wait(lock, [this] { return ending_ || !requests_.empty(); });
+    if (requests_.empty()) return;
+    Requests taken = std::move(requests_);
+    requests_ = {};
+    working_ = true;
+    lock.unlock();
+    if (taken.start) Spawn(*taken.start);
+    if (taken.tries > 0) answered_ = Check(taken.tries);
+    if (taken.command) Deliver(*taken.command);
+    lock.lock();
+    working_ = false;
+    changed_.notify_all();
+  }
+}
+
+bool ProcessMidiLink::Check(int tries) {
+  if (gave_up_ || Block() == nullptr) return false;
+  SetWord(midi::kLoopOffset, 0);
+  SetWord(midi::kCommandClearedOffset, 0);
+  block_.bytes()[midi::kCommandOffset] = 0;
+  SetWord(midi::kAliveClearedOffset, 0);
+  for (int i = 0; i < tries; ++i) {
+    const uint32_t w = TickCount() & 0xFFFF;
+    if (Ask({midi::kMessageAlive, w}, kAliveAnswerMs) == w + midi::kAliveAnswer) return true;
+    std::unique_lock<std::mutex> lock(mutex_);
+    if (changed_.wait_for(lock, std::chrono::milliseconds(kRetryMs), [this] { return ending_; }))
+      return false;
+  }
+  // The program this link started does not answer: MIDI music stops costing time.
+  if (child() != 0) GiveUp();
+  return false;
+}
+
+void ProcessMidiLink::Spawn(const std::string& program) {
+  if (gave_up_ || child() != 0) return;
+  // A block of its own, fresh: one left by an earlier player of the same process id may name
+  // another program.
+  block_.Close();
+  shm_unlink(block_name_.c_str());
+  block_name_removed_ = false;
+  if (Block() == nullptr) {
+    std::fprintf(stderr, "pelka: no shared block for the MIDI player\n");
+    return;
+  }
+  const std::string parent = std::to_string(getpid());
+  std::vector<char*> argv = {const_cast<char*>(program.c_str()), const_cast<char*>("--parent"),
+                             const_cast<char*>(parent.c_str()), nullptr};
+  const pid_t pid = SpawnFollowing(program, argv.data());
+  if (pid > 0) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    child_ = pid;
+  } else {
+    std::fprintf(stderr, "pelka: cannot start the MIDI player %s\n", program.c_str());
+  }
+}
+
+void ProcessMidiLink::Deliver(const Command& command) {
+  if (command.text.size() > midi::kMaxCommand || Block() == nullptr) return;
+  SetWord(midi::kLoopOffset, 0);
+  SetWord(midi::kCommandClearedOffset, 0);
+  block_.bytes()[midi::kCommandOffset] = 0;
+  SetWord(midi::kLoopOffset, command.loop ? 1 : 0);
+  std::memcpy(block_.bytes() + midi::kCommandOffset, command.text.c_str(), command.text.size() + 1);
+  if (command.text == midi::kCommandExit) exit_sent_ = true;
+  if (gave_up_) return;
+  answered_ = Ask({midi::kMessageCommand, 0}, kCommandAnswerMs).has_value();
+  if (!answered_ && child() != 0) GiveUp();
 }
 
 uint8_t* ProcessMidiLink::Block() {
@@ -120,8 +229,9 @@ void ProcessMidiLink::SetWord(size_t offset, uint32_t value) {
 
 std::optional<uint32_t> ProcessMidiLink::Ask(midi::Message message, int answer_ms) {
   const uint32_t pid = Word(midi::kProcessOffset);
+  const pid_t own = child();
   // Once it has started a program, the link talks to that one alone.
-  if (pid == 0 || (child_ != 0 && pid != static_cast<uint32_t>(child_))) return std::nullopt;
+  if (pid == 0 || (own != 0 && pid != static_cast<uint32_t>(own))) return std::nullopt;
   const int fd = Connect(midi::ChannelName(getuid(), pid, prefix_), pid);
   if (fd < 0) return std::nullopt;
   uint8_t bytes[8];
@@ -140,66 +250,12 @@ std::optional<uint32_t> ProcessMidiLink::Ask(midi::Message message, int answer_m
   close(fd);
   // The program has mapped the block: its name is no longer needed, and a player killed later
   // leaves none behind.
-  if (answer && child_ != 0) RemoveBlockName();
+  if (answer && own != 0) RemoveBlockName();
   return answer;
 }
 
-bool ProcessMidiLink::Alive(int tries) {
-  if (gave_up_ || Block() == nullptr) return false;
-  SetWord(midi::kLoopOffset, 0);
-  SetWord(midi::kCommandClearedOffset, 0);
-  block_.bytes()[midi::kCommandOffset] = 0;
-  SetWord(midi::kAliveClearedOffset, 0);
-  for (int i = 0; i < tries; ++i) {
-    const uint32_t w = TickCount() & 0xFFFF;
-    if (Ask({midi::kMessageAlive, w}, kAliveAnswerMs) == w + midi::kAliveAnswer) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(kRetryMs));
-  }
-  // The program this link started does not answer: MIDI music stops costing the game time.
-  if (child() != 0) GiveUp();
-  return false;
-}
-
-void ProcessMidiLink::Start(const std::string& program) {
-  if (gave_up_) return;
-  // A program of ours that runs but did not answer is stuck; another would be too.
-  if (child() != 0) {
-    GiveUp();
-    return;
-  }
-  // A block of its own, fresh: one left by an earlier player of the same process id may name
-  // another program.
-  block_.Close();
-  shm_unlink(block_name_.c_str());
-  block_name_removed_ = false;
-  if (Block() == nullptr) {
-    std::fprintf(stderr, "pelka: no shared block for the MIDI player\n");
-    return;
-  }
-  const std::string parent = std::to_string(getpid());
-  std::vector<char*> argv = {const_cast<char*>(program.c_str()), const_cast<char*>("--parent"),
-                             const_cast<char*>(parent.c_str()), nullptr};
-  const pid_t pid = SpawnFollowing(program, argv.data());
-  if (pid > 0) {
-    child_ = pid;
-  } else {
-    std::fprintf(stderr, "pelka: cannot start the MIDI player %s\n", program.c_str());
-  }
-}
-
-void ProcessMidiLink::Send(const std::string& command, bool loop) {
-  if (command.size() > midi::kMaxCommand || Block() == nullptr) return;
-  SetWord(midi::kLoopOffset, 0);
-  SetWord(midi::kCommandClearedOffset, 0);
-  block_.bytes()[midi::kCommandOffset] = 0;
-  SetWord(midi::kLoopOffset, loop ? 1 : 0);
-  std::memcpy(block_.bytes() + midi::kCommandOffset, command.c_str(), command.size() + 1);
-  if (command == midi::kCommandExit) exit_sent_ = true;
-  if (gave_up_) return;
-  if (!Ask({midi::kMessageCommand, 0}, kCommandAnswerMs) && child() != 0) GiveUp();
-}
-
 pid_t ProcessMidiLink::child() {
+  std::lock_guard<std::mutex> lock(mutex_);
   if (child_ != 0 && waitpid(child_, nullptr, WNOHANG) != 0) {
     child_ = 0;
     // Gone without being told to go: it crashed, and would again.
@@ -209,8 +265,7 @@ pid_t ProcessMidiLink::child() {
 }
 
 void ProcessMidiLink::GiveUp() {
-  if (gave_up_) return;
-  gave_up_ = true;
+  if (gave_up_.exchange(true)) return;
   std::fprintf(stderr, "pelka: the MIDI player does not answer; MIDI music is off for this run\n");
 }
 
