@@ -8,7 +8,10 @@
 // the time, through TLumetra's timer event. The device is a plain ring whose play position moves
 // on 1024 samples before each render, so the render runs as fast as it can and always has 1024
 // samples to write, like an audio callback of that size. Modes: "full" as said, "voices" without
-// the effects. Each figure is the median of 7 renders, the modes and the peer taking turns.
+// the effects, and "busiest": about the most work a song may make, every voice running its whole
+// allowance of commands in every sample (a loop of settings and a one-tick rest at the top tempo),
+// which shows that no song can slow a render much. Each figure is the median of 7 renders, the
+// modes and the peer taking turns.
 #include <SDL.h>
 
 #include <algorithm>
@@ -71,6 +74,9 @@ class Files : public SoundFiles {
     return found->second;
   }
   std::string RealPath(const std::string& path) override { return path; }
+  std::optional<int64_t> ModifiedTime(const std::string& path) override {
+    return Exists(path) ? std::optional<int64_t>(0) : std::nullopt;
+  }
   std::map<std::string, std::string> files;
 };
 
@@ -142,12 +148,27 @@ MusicProgram VoiceProgram(int v) {
   return p;
 }
 
-std::string MusicFileOf() {
+// Voice v's program in the busiest song: at tempo 65535 a sample holds 546 ticks, so a pass of
+// settings, a one-tick rest and the jump back runs in every sample, spending the allowance.
+MusicProgram BusiestProgram(int v) {
+  MusicProgram p = {kCmdTone, static_cast<uint8_t>(v), kCmdTempo, 0xFF, 0xFF};
+  const size_t loop = p.size();
+  while (p.size() - loop < 2 * (TSequencer::kCommandsPerSample - 2))
+    p.insert(p.end(), {kCmdVolume, static_cast<uint8_t>(100 + v)});
+  p.insert(p.end(), {kCmdRest, 1, 0});
+  const int32_t back = static_cast<int32_t>(loop) - static_cast<int32_t>(p.size());
+  p.push_back(kCmdJump);
+  for (int i = 0; i < 4; ++i)
+    p.push_back(static_cast<uint8_t>(static_cast<uint32_t>(back) >> (8 * i)));
+  return p;
+}
+
+std::string MusicFileOf(MusicProgram (*program)(int v)) {
   std::string file;
   PutU32(file, 100);
   file.push_back(10);
   for (int v = 0; v < 10; ++v) {
-    MusicProgram p = VoiceProgram(v);
+    MusicProgram p = program(v);
     PutU32(file, static_cast<uint32_t>(p.size()));
     file.append(p.begin(), p.end());
   }
@@ -166,7 +187,7 @@ struct Render {
 
 // Renders `total` samples in blocks; with effects, every free effect slot is refilled before
 // each block so that nine effects always play.
-Render RenderOurs(Files& files, long total, bool effects) {
+Render RenderOurs(Files& files, long total, bool effects, const char* song = "song") {
   RingDevice device;
   TLumetra lumetra(device, files);
   // The player's ring and effect delay.
@@ -179,7 +200,7 @@ Render RenderOurs(Files& files, long total, bool effects) {
   std::vector<EffectHandle> handles;
   for (int k = 0; k < kEffects; ++k)
     handles.push_back(lumetra.LoadEffect("effect" + std::to_string(k)));
-  if (lumetra.LoadMusic("song") != kStatusOk) {
+  if (lumetra.LoadMusic(song) != kStatusOk) {
     std::fprintf(stderr, "bench_synth: the song did not load\n");
     std::exit(1);
   }
@@ -199,7 +220,15 @@ Render RenderOurs(Files& files, long total, bool effects) {
     lumetra.Tick();
     checksum += device.ring[(device.play + device.ring.size() - 1) % device.ring.size()];
   }
-  return {(NowNs() - t0) / 1e9, checksum};
+  const double elapsed = (NowNs() - t0) / 1e9;
+  // Both songs loop for ever: a voice that stopped would leave its work out of the figure.
+  for (int v = 0; v < TSequencer::kVoiceCount; ++v) {
+    if (lumetra.Enveloper().Sequencer().Voice(v).State == RunState::kStopped) {
+      std::fprintf(stderr, "bench_synth: voice %d of %s stopped\n", v, song);
+      std::exit(1);
+    }
+  }
+  return {elapsed, checksum};
 }
 
 // The peer's "full" loop as a multiple of real time, from its "cpu% of real time" figure.
@@ -254,19 +283,22 @@ int main(int argc, char** argv) {
   const long total = static_cast<long>(seconds * kRate);
   Files files;
   files.files["tones.wdt"] = ReadFile(PELKA_SOURCE_DIR "/kernel/tones.wdt");
-  files.files["song"] = MusicFileOf();
+  files.files["song"] = MusicFileOf(VoiceProgram);
+  files.files["busiest"] = MusicFileOf(BusiestProgram);
   for (int k = 0; k < kEffects; ++k)
     files.files["effect" + std::to_string(k)] = EffectWave(k);
 
   // Multiples of real time, run by run.
-  std::vector<double> full, voices, peer;
+  std::vector<double> full, voices, busiest, peer;
   uint64_t checksum = 0;
   for (int r = 0; r < kRuns; ++r) {
     Render with = RenderOurs(files, total, true);
     Render without = RenderOurs(files, total, false);
+    Render busy = RenderOurs(files, total, false, "busiest");
     full.push_back(seconds / with.seconds);
     voices.push_back(seconds / without.seconds);
-    checksum += with.checksum + without.checksum;
+    busiest.push_back(seconds / busy.seconds);
+    checksum += with.checksum + without.checksum + busy.checksum;
     if (std::optional<double> multiple = PeerMultiple(seconds)) peer.push_back(*multiple);
   }
   std::printf("%.0f s of audio, %ld samples, blocks of %d, median [min-max] of %d runs\n", seconds,
@@ -280,6 +312,7 @@ int main(int argc, char** argv) {
   };
   const double ours = line("ours full (10 voices + 9 effects)", full);
   line("ours voices (10 voices)", voices);
+  line("ours busiest song (10 voices)", busiest);
   if (peer.empty()) {
     std::printf("peer synth.c: did not run\n");
   } else {

@@ -176,7 +176,7 @@ REST, VOL, ESPD, TONE, TEMPO, JUMP, TIE, PORTA, ENV, WAIT, COMMENT, DETUNE, TEXT
 
 
 def lmt(version, programs):
-    out = i32(version) + i32(len(programs))
+    out = i32(version) + bytes([len(programs)])  # the voice count is one byte
     for p in programs:
         out += i32(len(p)) + bytes(p)
     return out
@@ -191,6 +191,36 @@ put("music", "song.lmt", lmt(1200, [melody, voice2] + [[]] * 8))
 put("music", "newer.lmt", lmt(1300, [[60] + list(u16(30)) + [255]] + [[]] * 9))
 put("music", "nine_voices.lmt", lmt(1200, [[60, 30, 0]] * 9))
 put("music", "bad_jump.lmt", lmt(1200, [[JUMP] + list(i32(1000))] + [[JUMP] + list(i32(0))] + [[]] * 8))
+
+
+# Long songs, so the fuzzer works on inputs of the size that made renders slow. Each loops `body`
+# and a rest of `rest` at tempo 65535 (546 ticks a sample; a rest of 1 lets a pass run every
+# sample).
+def top_speed_loop(body, rest=1):
+    return [TEMPO] + list(u16(65535)) + body + [REST] + list(u16(rest)) + [JUMP] + list(i32(-(len(body) + 3)))
+
+
+def load_wave(name, tone):
+    return [LOADWAVE] + list(name) + [0, tone]
+
+
+put("music", "long_nothing.lmt", lmt(1000, [top_speed_loop([NOTHING] * 60000)] + [[]] * 9))
+put("music", "long_comment.lmt", lmt(1000, [top_speed_loop([COMMENT] + [ord("x")] * 50000 + [0])] + [[]] * 9))
+put("music", "busy_voices.lmt", lmt(1000, [top_speed_loop([VOL, 90, NOTHING] * 7)] * 10))
+put("music", "wave_every_pass.lmt",
+    lmt(1000, [top_speed_loop(load_wave(b"t.wav", 96) + [TONE, 96], 115)] * 5 +
+        [top_speed_loop(load_wave(b"t.wav", 97) + load_wave(b"s.wav", 97))] * 5))
+# A tune of ten voices, a few thousand notes each, with settings between them: what a long game
+# song compiles to.
+tune = []
+for v in range(10):
+    p = [VOL, 60 + 10 * v, TONE, v, ENV, v % 16, ESPD, 4]
+    for n in range(2500):
+        if n % 50 == 0:
+            p += [DETUNE, (n // 50) % 8, VIB, 1, 3, n % 9]
+        p += [24 + (v * 5 + n * 7) % 60] + list(u16(2756 + (n % 3)))
+    tune.append(p + [WAIT] + [JUMP] + list(i32(-(len(p) + 1))))
+put("music", "long_tune.lmt", lmt(1000, tune))
 
 # ---- tone files ---------------------------------------------------------------------------------
 tones = b""

@@ -8,7 +8,10 @@ namespace pelka::platform {
 class MidiLink {
  public:
   virtual ~MidiLink() = default;
-  // Whether the MIDI player answers, asking up to `tries` times 100 ms apart.
+  // None of these waits for the MIDI player: what needs its answer is done in the background, in
+  // the order asked.
+  // Whether the MIDI player answered when last asked; `tries` above 0 asks again, up to that many
+  // times 100 ms apart.
   virtual bool Alive(int tries) = 0;
   // Starts the MIDI player program (a POSIX path), hidden and without a shell.
   virtual void Start(const std::string& program) = 0;

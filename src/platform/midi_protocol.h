@@ -1,7 +1,9 @@
 #pragma once
 // The link between the player and its MIDI player program, "pelka-midi" in the system folder's
 // Kernel/. The two share a block of 1024 bytes of POSIX shared memory, private to the user, named
-// "/pelka-midi-<uid>":
+// "/pelka-midi-<uid>-<player pid>" (the player's process id: each player has a block and a program
+// of its own, and two players never hear each other's commands), or "/pelka-midi-<uid>" for a
+// program started by hand:
 //
 //   offset 0   4 bytes  the MIDI program's process id, written by the MIDI program
 //   offset 4   4 bytes  loop flag: 1 repeats the file, 0 plays it once
@@ -13,7 +15,8 @@
 // whether it is alive, with a message on the program's channel: a Unix sequenced-packet socket in
 // the abstract namespace named "pelka-midi-<uid>-<pid>" (pid from offset 0). A message is two
 // 32-bit words, the message code and its parameter; the MIDI program answers each with one 32-bit
-// word once it has handled it. It accepts connections only from its own user.
+// word once it has handled it. It accepts connections only from its own user, and the player
+// talks only to the process its block names.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -55,8 +58,11 @@ inline std::string NamePrefix() {
   return name != nullptr && *name != '\0' ? name : kProgramName;
 }
 
-inline std::string BlockName(unsigned uid, const std::string& prefix = kProgramName) {
-  return "/" + prefix + "-" + std::to_string(uid);
+// `player` 0 names the block of a program started by hand.
+inline std::string BlockName(unsigned uid, uint32_t player,
+                             const std::string& prefix = kProgramName) {
+  const std::string name = "/" + prefix + "-" + std::to_string(uid);
+  return player == 0 ? name : name + "-" + std::to_string(player);
 }
 
 // Without the leading zero byte of an abstract socket address.

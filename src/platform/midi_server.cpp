@@ -46,15 +46,15 @@ uint32_t* Word(uint8_t* block, size_t offset) {
 
 }  // namespace
 
-bool LinkNames(unsigned uid, uint32_t pid, std::string& block, std::string& channel,
-               std::string& error) {
+bool LinkNames(unsigned uid, uint32_t parent, uint32_t pid, std::string& block,
+               std::string& channel, std::string& error) {
   const std::string base = NamePrefix();
   if (!ValidName(base)) {
     error =
         std::string(kNameVariable) + " is not a name of up to 64 letters, digits, '.', '_', '-'";
     return false;
   }
-  block = BlockName(uid, base);
+  block = BlockName(uid, parent, base);
   channel = ChannelName(uid, pid, base);
   return true;
 }
@@ -63,11 +63,11 @@ MidiServer::~MidiServer() {
   Close();
 }
 
-bool MidiServer::Open(std::string& error) {
+bool MidiServer::Open(uint32_t parent, std::string& error) {
   Close();
   const uint32_t pid = static_cast<uint32_t>(getpid());
   std::string block_name, channel_name;
-  if (!LinkNames(getuid(), pid, block_name, channel_name, error)) return false;
+  if (!LinkNames(getuid(), parent, pid, block_name, channel_name, error)) return false;
 
   if (!block_.Open(block_name, error)) {
     Close();
@@ -191,7 +191,9 @@ void MidiServer::Close() {
 }
 
 bool FollowParent(uint32_t parent) {
-  prctl(PR_SET_PDEATHSIG, SIGTERM);
+  // SIGKILL, not SIGTERM: a stopped program keeps any other signal pending and would outlive
+  // its player.
+  prctl(PR_SET_PDEATHSIG, SIGKILL);
   // The parent may have ended before the call above.
   return ParentIs(parent);
 }

@@ -18,8 +18,9 @@ class MidiServer {
   MidiServer(const MidiServer&) = delete;
   MidiServer& operator=(const MidiServer&) = delete;
 
-  // Opens the block and the channel; false with `error` set when either fails.
-  bool Open(std::string& error);
+  // Opens the block of the player `parent` (0: started by hand) and the channel; false with
+  // `error` set when either fails.
+  bool Open(uint32_t parent, std::string& error);
   // Waits up to `timeout_ms` for the next message on any connection; false when none came.
   bool Next(int timeout_ms, Message& message);
   // Answers the message Next gave last.
@@ -41,13 +42,14 @@ class MidiServer {
   size_t turn_ = 0;     // where the next search for a message starts, so no connection starves
 };
 
-// The block's and the channel's names, with the name from PELKA_MIDI_NAME if set. False with
-// `error` when that name is not one of up to 64 letters, digits, '.', '_' and '-'.
-bool LinkNames(unsigned uid, uint32_t pid, std::string& block, std::string& channel,
-               std::string& error);
+// The names of the block of the player `parent` and of the channel of the program `pid`, with the
+// name from PELKA_MIDI_NAME if set. False with `error` when that name is not one of up to 64
+// letters, digits, '.', '_' and '-'.
+bool LinkNames(unsigned uid, uint32_t parent, uint32_t pid, std::string& block,
+               std::string& channel, std::string& error);
 
-// Makes the system end this process with SIGTERM when its parent ends; false when the parent is
-// no longer `parent` (it ended already).
+// Makes the system kill this process when its parent ends, even while it is stopped; false when the
+// parent is no longer `parent` (it ended already).
 bool FollowParent(uint32_t parent);
 bool ParentIs(uint32_t parent);
 

@@ -39,6 +39,7 @@ void TLumetra::StartMusic() {
   renders_on_timer_ = true;
   SetEnable(true);
   if (enveloper_.ErrorFlag()) return;
+  enveloper_.Synthesizer().StartSong();
   enveloper_.Sequencer().StartVoices();
 }
 
@@ -53,6 +54,16 @@ void TLumetra::FreeMusic() {
 
 EffectHandle TLumetra::LoadEffect(const std::string& path) {
   status_ = kStatusOk;
+  // Looked at before the read, so a change while it is read makes the next load read it again.
+  const std::string real_path = files_.RealPath(path);
+  const std::optional<int64_t> modified = files_.ModifiedTime(path);
+  const bool known = !real_path.empty() && modified.has_value();
+  if (known) {
+    auto found = loaded_files_.find(real_path);
+    if (found != loaded_files_.end() && found->second.modified == *modified) {
+      return found->second.handle;
+    }
+  }
   std::optional<std::string> file = files_.Read(path);
   if (!file) {
     status_ = kStatusCannotOpen;
@@ -61,10 +72,13 @@ EffectHandle TLumetra::LoadEffect(const std::string& path) {
   TWavLoader wave(*file);
   if (wave.NoFormatChunk) status_ = kStatusNoFormatChunk;
   if (wave.HasError() || next_handle_ == std::numeric_limits<EffectHandle>::max()) return 0;
-  if (wave.SampleCount() > MaxEffectSamples - effect_samples_) return 0;
+  if (wave.SampleCount() > MaxEffectSamples - effect_samples_ || effects_.size() >= MaxEffects) {
+    return 0;
+  }
   effect_samples_ += wave.SampleCount();
   EffectHandle handle = next_handle_++;
   effects_.emplace(handle, std::move(wave));
+  if (known) loaded_files_[real_path] = {*modified, handle};
   return handle;
 }
 
@@ -78,6 +92,7 @@ void TLumetra::PlayEffectFile(EffectHandle handle) {
 
 void TLumetra::FreeAllEffects() {
   effects_.clear();
+  loaded_files_.clear();
   effect_samples_ = 0;
   enveloper_.ClearEffects();
 }

@@ -17,7 +17,7 @@
 namespace pelka::sound {
 
 // Names a loaded sound effect; 0 names none. Handles are never used twice, so a freed one plays
-// nothing.
+// nothing. Loading a file that is loaded already, unchanged, gives its handle again.
 using EffectHandle = int32_t;
 
 class TLumetra {
@@ -26,6 +26,9 @@ class TLumetra {
   // All loaded sound effects together hold at most this many samples (about 50 minutes), so a
   // game that loads effects in a loop cannot fill the memory; a load past it gives handle 0.
   static constexpr size_t kMaxEffectSamples = size_t{128} << 20;
+  // And at most this many effects are loaded at once, since a file that holds no samples costs
+  // none.
+  static constexpr size_t kMaxEffects = 65536;
 
   TLumetra(platform::AudioDevice& device, SoundFiles& files);
   TLumetra(const TLumetra&) = delete;
@@ -39,18 +42,22 @@ class TLumetra {
   int32_t Status() const { return status_; }
   int32_t Interval = kDefaultInterval;
   size_t MaxEffectSamples = kMaxEffectSamples;
+  size_t MaxEffects = kMaxEffects;
 
   // Reads a compiled music file; it plays after StartMusic. A file that cannot be read, or whose
   // header is wrong, leaves the song that plays.
   int32_t LoadMusic(const std::string& path);
-  // Opens the output and, unless it failed, starts every voice that has a program.
+  // Opens the output and, unless it failed, starts every voice that has a program, as a new song:
+  // its wave tones are read from their files again.
   void StartMusic();
   // Stops every voice, unless the output failed.
   void StopAllVoices();
   void FreeMusic();
 
   // The handle of a sound effect read from a wave file, or 0 when it cannot be read (status 1),
-  // has no format (status 2) or no samples chunk.
+  // has no format (status 2) or no samples chunk. A file loaded before and not changed since (the
+  // same real path and modification time) is not read again: its handle comes back, so a game
+  // that makes an effect object per shot reads and converts its file once.
   EffectHandle LoadEffect(const std::string& path);
   // Opens the output and plays the effect at full volume; a handle of no loaded sound plays
   // nothing.
@@ -76,6 +83,12 @@ class TLumetra {
   SoundFiles& files_;
   int32_t status_ = kStatusOk;
   std::map<EffectHandle, TWavLoader> effects_;
+  struct LoadedFile {
+    int64_t modified;
+    EffectHandle handle;
+  };
+  // The loaded effects by real path.
+  std::map<std::string, LoadedFile> loaded_files_;
   EffectHandle next_handle_ = 1;
   size_t effect_samples_ = 0;
   bool timer_enabled_ = false;

@@ -1,6 +1,9 @@
 #include "sound/sequencer.h"
 
+#include <algorithm>
+#include <cstring>
 #include <span>
+#include <string_view>
 
 namespace pelka::sound {
 namespace {
@@ -33,18 +36,19 @@ class OperandReader {
     at_ += 32;
     return block;
   }
-  // A zero-terminated text; its terminator is passed over.
-  std::string Text() {
-    size_t start = at_;
-    while (at_ < program_.size() && program_[at_] != 0)
-      ++at_;
-    if (at_ == program_.size()) {
+  // A zero-terminated text of fewer than `max_length` bytes; its terminator is passed over. A
+  // longer one is not looked through to its end.
+  std::string_view Text(size_t max_length) {
+    if (!ok_) return {};
+    const uint8_t* start = program_.data() + at_;
+    const void* zero = std::memchr(start, 0, std::min(program_.size() - at_, max_length));
+    if (zero == nullptr) {
       ok_ = false;
       return {};
     }
-    ++at_;
-    return std::string(program_.begin() + static_cast<ptrdiff_t>(start),
-                       program_.begin() + static_cast<ptrdiff_t>(at_ - 1));
+    size_t length = static_cast<size_t>(static_cast<const uint8_t*>(zero) - start);
+    at_ += length + 1;
+    return {reinterpret_cast<const char*>(start), length};
   }
 
  private:
@@ -73,6 +77,7 @@ void TSequencer::StartVoices() {
     voices_[v].Code = 0;
     voices_[v].State = RunState::kPlaying;
     voices_[v].NextTime = Clock;
+    voices_[v].Allowance = kCommandBurst;
   }
 }
 
@@ -110,6 +115,7 @@ int32_t TSequencer::RunSample(TSynthesizer& synth, bool second) {
       continue;
     }
     VoiceState& voice = voices_[v];
+    voice.Allowance = std::min(kCommandBurst, voice.Allowance + kCommandsPerSample);
     if (voice.State != RunState::kPlaying) continue;
     mix += synth.VoiceSample(v, second, voice.NextTime - Clock);
     RunEvents(v, synth);
@@ -120,11 +126,24 @@ int32_t TSequencer::RunSample(TSynthesizer& synth, bool second) {
   return mix;
 }
 
+bool TSequencer::Spend(int v, int32_t commands) {
+  VoiceState& voice = voices_[v];
+  if (voice.Allowance < commands) return false;
+  voice.Allowance -= commands;
+  commands_run_ += static_cast<uint64_t>(commands);
+  return true;
+}
+
 void TSequencer::RunEvents(int v, TSynthesizer& synth) {
   // Commands that take no time run one after another in the same sample; a second jump among
-  // them would go round for ever, so it stops the voice.
+  // them would go round for ever, so it stops the voice. Byte code that runs away otherwise, in a
+  // long straight run or in a loop of very short notes, spends the allowance and stops too.
   int jumps = 0;
   while (Clock >= voices_[v].NextTime) {
+    if (!Spend(v, 1)) {
+      Stop(v);
+      return;
+    }
     jumps += Execute(v, synth);
     if (jumps >= 2) {
       Stop(v);
@@ -144,6 +163,14 @@ int TSequencer::Execute(int v, TSynthesizer& synth) {
   uint8_t command = program[at];
   OperandReader operands(program, at + 1);
   auto time = [&](uint16_t length) { return Clock + 2 * int64_t{length}; };
+  // A text costs a command for every kTextBytesPerCommand of its bytes; one longer than the
+  // allowance pays for is not read to its end, and stops the voice.
+  auto text = [&] {
+    size_t paid = (static_cast<size_t>(voice.Allowance) + 1) * kTextBytesPerCommand;
+    std::string_view read = operands.Text(paid);
+    if (operands.ok()) Spend(v, static_cast<int32_t>(read.size() / kTextBytesPerCommand));
+    return read;
+  };
 
   if (command < kNoteCount) {
     uint16_t length = operands.Word16();
@@ -232,7 +259,7 @@ int TSequencer::Execute(int v, TSynthesizer& synth) {
       return 0;
     case kCmdComment:
     case kCmdText:
-      operands.Text();
+      text();
       if (!operands.ok()) break;
       voice.Code = static_cast<int64_t>(operands.end());
       return 0;
@@ -276,7 +303,7 @@ int TSequencer::Execute(int v, TSynthesizer& synth) {
       return 0;
     }
     case kCmdLoadWaveTone: {
-      std::string name = operands.Text();
+      std::string name(text());
       uint8_t tone = operands.Byte();
       if (!operands.ok()) break;
       voice.Code = static_cast<int64_t>(operands.end());

@@ -6,8 +6,9 @@
 // each end their loop with a wait and a jump back stays in step.
 //
 // The byte code is checked as it runs: a command cut off by the end of its program, a jump out of
-// the program, or a run of commands that jumps twice without taking any time stops the voice, so
-// no program can hang a render.
+// the program, or a run of commands that jumps twice without taking any time stops the voice. So
+// does a voice that spends its allowance of commands (below), so a render's work stays in
+// proportion to the samples it makes, whatever the program.
 #include <array>
 #include <cstdint>
 #include <string>
@@ -49,6 +50,15 @@ class TSequencer {
  public:
   static constexpr int kVoiceCount = TSynthesizer::kVoiceCount;
   static constexpr uint16_t kDefaultTempo = 120;
+  // A voice may run this many commands at one moment. A song's opening that defines every tone
+  // and envelope, loads every wave tone and sets every control runs under 150; the rest is room.
+  static constexpr int32_t kCommandBurst = 1024;
+  // The allowance grows back by this many commands a sample, up to the burst. At most one note
+  // or rest starts in a sample, and music sets a few controls between notes that last hundreds of
+  // samples; even a loop of 384th notes at tempo 65535, one pass a sample, runs a handful.
+  static constexpr int32_t kCommandsPerSample = 16;
+  // Passing over a text counts as one more command for every this many of its bytes.
+  static constexpr size_t kTextBytesPerCommand = 64;
 
   struct VoiceState {
     // Offset of the next command in the program; it may point outside after a bad jump.
@@ -57,6 +67,8 @@ class TSequencer {
     int64_t NextTime = 0;
     RunState State = RunState::kStopped;
     bool Tie = false;
+    // Commands the voice may still run before it is stopped.
+    int32_t Allowance = kCommandBurst;
   };
 
   void SetProgram(int v, MusicProgram program) { programs_[v] = std::move(program); }
@@ -74,6 +86,8 @@ class TSequencer {
   void EndRender() { TempoAcc %= 120; }
 
   const VoiceState& Voice(int v) const { return voices_[v]; }
+  // Every command run since this sequencer was made, texts counted as their allowance is.
+  uint64_t CommandsRun() const { return commands_run_; }
 
   // The clock is 64 bits wide so that it never wraps, however long and fast the music plays.
   int64_t Clock = 0;
@@ -85,12 +99,15 @@ class TSequencer {
   // The barrier: v waits, and when no voice is playing any more every waiting voice goes on.
   void Wait(int v);
   void Stop(int v);
+  // Takes `commands` from v's allowance; false, taking nothing, when it does not hold them.
+  bool Spend(int v, int32_t commands);
   void RunEvents(int v, TSynthesizer& synth);
   // Runs the command at the voice's code; returns the number of jumps it made (0 or 1).
   int Execute(int v, TSynthesizer& synth);
 
   std::array<MusicProgram, kVoiceCount> programs_;
   std::array<VoiceState, kVoiceCount> voices_;
+  uint64_t commands_run_ = 0;
 };
 
 }  // namespace pelka::sound

@@ -20,4 +20,8 @@ std::string FileSystemSoundFiles::RealPath(const std::string& path) {
   return files_.IsFile(path) ? files_.RealPath(path) : std::string();
 }
 
+std::optional<int64_t> FileSystemSoundFiles::ModifiedTime(const std::string& path) {
+  return files_.ModifiedTime(path);
+}
+
 }  // namespace pelka::sound

@@ -2,6 +2,7 @@
 // Where the sound core reads its files: music, sound effects, the tone file, and the wave tones
 // that a song loads while it plays. Tests give it files held in memory.
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -23,6 +24,8 @@ class SoundFiles {
   // The path as a program outside the player opens the file (a POSIX path); "" when the file is
   // not one a game may read.
   virtual std::string RealPath(const std::string& path) = 0;
+  // When the file last changed, in nanoseconds; none when it is missing.
+  virtual std::optional<int64_t> ModifiedTime(const std::string& path) = 0;
 };
 
 // The sound files of the file-system seam, named by inside paths; relative ones are taken in the
@@ -34,6 +37,7 @@ class FileSystemSoundFiles : public SoundFiles {
   bool Exists(const std::string& path) override;
   std::optional<std::string> Read(const std::string& path) override;
   std::string RealPath(const std::string& path) override;
+  std::optional<int64_t> ModifiedTime(const std::string& path) override;
 
  private:
   const platform::FileSystem& files_;

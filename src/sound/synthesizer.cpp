@@ -144,18 +144,35 @@ void TSynthesizer::DefineEnvelope(int envelope, std::span<const uint8_t, kEnvelo
 
 void TSynthesizer::LoadWaveTone(const std::string& name, int tone) {
   if (tone < kFirstWaveTone || tone > kLastWaveTone || files_ == nullptr) return;
+  std::optional<std::string>& read_from = song_wave_names_[tone - kFirstWaveTone];
+  if (read_from == name) {
+    MoveVoicesOffTone(tone);
+    return;
+  }
+  if (wave_loads_ >= kMaxWaveLoadsPerSong) return;
+  ++wave_loads_;
   std::string path = name;
   if (!files_->Exists(path)) {
     path = program_folder_ + "\\" + name;
     if (!files_->Exists(path)) return;
   }
-  for (int v = 0; v < kVoiceCount; ++v) {
-    if (voices_[v].ToneNumber == tone) SelectTone(v, 0);
-  }
+  MoveVoicesOffTone(tone);
   std::optional<std::string> file = files_->Read(path);
   TWavLoader wave = file ? TWavLoader(*file) : TWavLoader::Unreadable();
   if (wave.HasError()) return;
   wave_tones_[tone - kFirstWaveTone] = PadWaveTone(wave.Converted());
+  read_from = name;
+}
+
+void TSynthesizer::StartSong() {
+  song_wave_names_.fill(std::nullopt);
+  wave_loads_ = 0;
+}
+
+void TSynthesizer::MoveVoicesOffTone(int tone) {
+  for (int v = 0; v < kVoiceCount; ++v) {
+    if (voices_[v].ToneNumber == tone) SelectTone(v, 0);
+  }
 }
 
 bool TSynthesizer::LoadToneFile(std::string_view file) {

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -35,6 +36,11 @@ class TSynthesizer {
   static constexpr int kNoiseTone = 95;
   static constexpr int kFirstWaveTone = 96;
   static constexpr int kLastWaveTone = 111;
+  static constexpr int kWaveToneCount = kLastWaveTone - kFirstWaveTone + 1;
+  // Wave files a song may look for. Reading one is the dearest thing a command does (up to 64 MiB
+  // read and 2^24 samples made), so a song cannot do it without end; twice the sixteen wave tones
+  // still lets a song swap some sounds in a later part.
+  static constexpr int kMaxWaveLoadsPerSong = 2 * kWaveToneCount;
   // "tones.wdt": the 96 tones, then the 16 envelopes.
   static constexpr size_t kToneFileSize =
       kToneCount * kToneLength + kEnvelopeCount * kEnvelopeLength;
@@ -63,8 +69,14 @@ class TSynthesizer {
   // Values above 15 are stored as 15.
   void DefineEnvelope(int envelope, std::span<const uint8_t, kEnvelopeLength> steps);
   // Reads a wave file into wave tone 96 to 111. Voices playing that tone go back to tone 0 first;
-  // a file that is missing or not a sound leaves the slot as it was.
+  // a file that is missing or not a sound leaves the slot as it was. Within a song a file is read
+  // once: loading the tone again from the same name (a loop does, on every pass) keeps what was
+  // read. Once the song has looked for kMaxWaveLoadsPerSong files, a load of another does nothing.
   void LoadWaveTone(const std::string& name, int tone);
+  // A new song starts: its wave tones are read from their files again.
+  void StartSong();
+  // Wave files looked for since the song started.
+  int WaveLoads() const { return wave_loads_; }
   // Replaces every tone and envelope by a tone file's contents (envelope values are not limited);
   // a file too short to hold them changes nothing and gives false.
   bool LoadToneFile(std::string_view file);
@@ -87,9 +99,14 @@ class TSynthesizer {
 
  private:
   static bool IsVoice(int v) { return v >= 0 && v < kVoiceCount; }
+  // Voices playing `tone` select tone 0.
+  void MoveVoicesOffTone(int tone);
 
   std::array<TVoice, kVoiceCount> voices_;
-  std::array<WaveTone, kLastWaveTone - kFirstWaveTone + 1> wave_tones_;
+  std::array<WaveTone, kWaveToneCount> wave_tones_;
+  // The name each wave tone was read from during this song.
+  std::array<std::optional<std::string>, kWaveToneCount> song_wave_names_;
+  int wave_loads_ = 0;
   SoundFiles* files_ = nullptr;
   std::string program_folder_;
 };

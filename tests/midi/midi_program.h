@@ -61,11 +61,12 @@ inline const std::string& TestName() {
   return name;
 }
 
-// The shared block, as the player maps it.
+// The shared block of the player `player` (this process unless said otherwise), as the player
+// maps it.
 class Block {
  public:
-  Block() {
-    fd_ = shm_open(Name().c_str(), O_RDWR | O_CREAT, 0600);
+  explicit Block(uint32_t player = static_cast<uint32_t>(getpid())) : player_(player) {
+    fd_ = shm_open(Name(player_).c_str(), O_RDWR | O_CREAT, 0600);
     if (fd_ >= 0 && ftruncate(fd_, link::kBlockBytes) == 0) {
       void* mapped = mmap(nullptr, link::kBlockBytes, PROT_READ | PROT_WRITE, MAP_SHARED, fd_, 0);
       if (mapped != MAP_FAILED) bytes_ = static_cast<volatile unsigned char*>(mapped);
@@ -75,8 +76,12 @@ class Block {
     if (bytes_ != nullptr) munmap(const_cast<unsigned char*>(bytes_), link::kBlockBytes);
     if (fd_ >= 0) close(fd_);
   }
-  static std::string Name() { return link::BlockName(getuid(), TestName()); }
-  static void Remove() { shm_unlink(Name().c_str()); }
+  static std::string Name(uint32_t player = static_cast<uint32_t>(getpid())) {
+    return link::BlockName(getuid(), player, TestName());
+  }
+  static void Remove(uint32_t player = static_cast<uint32_t>(getpid())) {
+    shm_unlink(Name(player).c_str());
+  }
 
   bool ok() const { return bytes_ != nullptr; }
   uint32_t Word(size_t offset) const {
@@ -110,6 +115,7 @@ class Block {
   }
 
  private:
+  uint32_t player_;
   int fd_ = -1;
   volatile unsigned char* bytes_ = nullptr;
 };

@@ -120,27 +120,40 @@ TEST_F(ServerTest, ReusesAStaleBlockAndASecondProgramServesToo) {
 TEST_F(ServerTest, EndsWhenItsPlayerEnds) {
   // Orphans come to this process, so it can see the program end.
   ASSERT_EQ(prctl(PR_SET_CHILD_SUBREAPER, 1), 0);
-  int pipe_ends[2];
-  ASSERT_EQ(pipe(pipe_ends), 0);
-  const pid_t player = fork();
-  ASSERT_GE(player, 0);
-  if (player == 0) {
-    // The player: starts the program, waits until it serves, and ends.
-    const pid_t program = Spawn({"--parent", std::to_string(getpid())});
-    Block block;
-    const bool serving = program > 0 && block.WaitForPid(static_cast<uint32_t>(program), 10s);
-    const int32_t report = serving ? program : -1;
-    (void)!write(pipe_ends[1], &report, sizeof report);
-    _exit(0);
+  struct Case {
+    const char* what;
+    bool stopped;  // stopped by a signal before its player ends
+  };
+  for (const Case& c : {Case{"running", false}, Case{"stopped", true}}) {
+    SCOPED_TRACE(c.what);
+    int report_pipe[2];
+    ASSERT_EQ(pipe2(report_pipe, O_CLOEXEC), 0);
+    const pid_t player = fork();
+    ASSERT_GE(player, 0);
+    if (player == 0) {
+      // The player: starts the program, waits until it serves, reports it, and waits to be killed.
+      close(report_pipe[0]);
+      const pid_t program = Spawn({"--parent", std::to_string(getpid())});
+      Block block;
+      const bool serving = program > 0 && block.WaitForPid(static_cast<uint32_t>(program), 10s);
+      const int32_t report = serving ? program : -1;
+      (void)!write(report_pipe[1], &report, sizeof report);
+      for (;;)
+        pause();
+    }
+    close(report_pipe[1]);
+    int32_t program = -1;
+    const ssize_t got = read(report_pipe[0], &program, sizeof program);
+    close(report_pipe[0]);
+    if (c.stopped && program > 0) kill(program, SIGSTOP);
+    kill(player, SIGKILL);
+    ASSERT_EQ(waitpid(player, nullptr, 0), player);
+    Block::Remove(static_cast<uint32_t>(player));
+    ASSERT_EQ(got, static_cast<ssize_t>(sizeof program));
+    ASSERT_GT(program, 0) << "the program did not start serving";
+    // A liveness bound, not a measure of speed: the program must go at all.
+    EXPECT_NE(WaitExit(program, 10s), -1) << "the program outlived its player";
   }
-  close(pipe_ends[1]);
-  int32_t program = -1;
-  ASSERT_EQ(read(pipe_ends[0], &program, sizeof program), static_cast<ssize_t>(sizeof program));
-  close(pipe_ends[0]);
-  ASSERT_GT(program, 0) << "the program did not start serving";
-  int status = 0;
-  ASSERT_EQ(waitpid(player, &status, 0), player);
-  EXPECT_NE(WaitExit(program, 10s), -1) << "the program outlived its player";
   prctl(PR_SET_CHILD_SUBREAPER, 0);
 }
 
@@ -149,8 +162,9 @@ TEST_F(ServerTest, EndsAtOnceWhenItsPlayerIsGoneAlready) {
   const pid_t pid = Spawn({"--parent", "1"});
   ASSERT_GT(pid, 0);
   EXPECT_EQ(WaitExit(pid, 10s), 0);
-  Block block;
+  Block block(1);
   EXPECT_EQ(block.Word(link::kProcessOffset), 0u);
+  Block::Remove(1);
 }
 
 TEST_F(ServerTest, RefusesAnUnsafeName) {

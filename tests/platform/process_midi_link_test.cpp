@@ -43,7 +43,7 @@ struct Seen {
 class FakeMidiProgram {
  public:
   FakeMidiProgram(const std::string& prefix, Answer answer) : answer_(answer) {
-    name_ = midi::BlockName(getuid(), prefix);
+    name_ = midi::BlockName(getuid(), static_cast<uint32_t>(getpid()), prefix);
     const int fd = shm_open(name_.c_str(), O_RDWR | O_CREAT, 0600);
     EXPECT_GE(fd, 0);
     EXPECT_EQ(ftruncate(fd, midi::kBlockBytes), 0);
@@ -75,6 +75,10 @@ class FakeMidiProgram {
     std::lock_guard<std::mutex> lock(mutex_);
     return seen_;
   }
+  // While held, a message is seen but not answered: the program is busy, as with a large file.
+  void Hold() { held_ = true; }
+  void LetGo() { held_ = false; }
+  int answers() const { return answers_; }
 
  private:
   void Serve() {
@@ -96,7 +100,10 @@ class FakeMidiProgram {
         }
         uint32_t reply = message[0] == midi::kMessageAlive ? message[1] + midi::kAliveAnswer : 0;
         if (answer_ == Answer::kWrong) reply += 1;
-        if (answer_ != Answer::kNever) send(fd, &reply, sizeof reply, MSG_NOSIGNAL);
+        while (held_ && !stop_)
+          std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        if (answer_ != Answer::kNever && send(fd, &reply, sizeof reply, MSG_NOSIGNAL) == 4)
+          ++answers_;
       }
       // A program that never answers keeps the connection open past the player's wait.
       if (answer_ == Answer::kNever) std::this_thread::sleep_for(std::chrono::milliseconds(150));
@@ -109,6 +116,8 @@ class FakeMidiProgram {
   uint8_t* block_ = nullptr;
   int listener_ = -1;
   std::atomic<bool> stop_{false};
+  std::atomic<bool> held_{false};
+  std::atomic<int> answers_{0};
   std::thread thread_;
   std::mutex mutex_;
   std::vector<Seen> seen_;
@@ -125,7 +134,9 @@ long MsBetween(Clock::time_point a, Clock::time_point b) {
 TEST(ProcessMidiLinkTest, AnAnsweringProgramIsAliveAtOnce) {
   FakeMidiProgram program(TestPrefix(), Answer::kRight);
   ProcessMidiLink link(TestPrefix());
-  EXPECT_TRUE(link.Alive(3));
+  EXPECT_FALSE(link.Alive(3)) << "not asked yet";
+  link.Settle();
+  EXPECT_TRUE(link.Alive(0));
   ASSERT_EQ(program.seen().size(), 1u);
   EXPECT_EQ(program.seen()[0].code, midi::kMessageAlive);
   EXPECT_LE(program.seen()[0].parameter, 0xFFFFu);
@@ -134,7 +145,9 @@ TEST(ProcessMidiLinkTest, AnAnsweringProgramIsAliveAtOnce) {
 TEST(ProcessMidiLinkTest, AWrongAnswerIsAskedAgainAfterTheWait) {
   FakeMidiProgram program(TestPrefix(), Answer::kWrong);
   ProcessMidiLink link(TestPrefix());
-  EXPECT_FALSE(link.Alive(3));
+  link.Alive(3);
+  link.Settle();
+  EXPECT_FALSE(link.Alive(0));
   const std::vector<Seen> seen = program.seen();
   ASSERT_EQ(seen.size(), 3u);
   for (size_t i = 1; i < seen.size(); ++i)
@@ -145,10 +158,14 @@ TEST(ProcessMidiLinkTest, AWrongAnswerIsAskedAgainAfterTheWait) {
 TEST(ProcessMidiLinkTest, CommandsLeaveTheBlockAsTheProgramReadsIt) {
   FakeMidiProgram program(TestPrefix(), Answer::kRight);
   ProcessMidiLink link(TestPrefix());
-  link.Send("/games/a/tune.mid", true);
-  link.Send("stop", true);
-  link.Send("/games/a/other.mid", false);
-  link.Send("exit", false);
+  for (const auto& [command, loop] :
+       std::initializer_list<std::pair<const char*, bool>>{{"/games/a/tune.mid", true},
+                                                           {"stop", true},
+                                                           {"/games/a/other.mid", false},
+                                                           {"exit", false}}) {
+    link.Send(command, loop);
+    link.Settle();
+  }
   const std::vector<Seen> seen = program.seen();
   ASSERT_EQ(seen.size(), 4u);
   const std::pair<std::string, uint32_t> expected[] = {
@@ -164,11 +181,14 @@ TEST(ProcessMidiLinkTest, CommandsLeaveTheBlockAsTheProgramReadsIt) {
 TEST(ProcessMidiLinkTest, WithoutAProgramNothingIsWaitedForButTheRetries) {
   ProcessMidiLink link(TestPrefix());
   const Clock::time_point start = Clock::now();
-  EXPECT_FALSE(link.Alive(2));
+  link.Alive(2);
+  link.Settle();
+  EXPECT_FALSE(link.Alive(0));
   EXPECT_GE(MsBetween(start, Clock::now()), 2 * ProcessMidiLink::kRetryMs);
   link.Send("/games/a/tune.mid", false);
+  link.Settle();
   EXPECT_FALSE(link.gave_up());
-  shm_unlink(midi::BlockName(getuid(), TestPrefix()).c_str());
+  shm_unlink(midi::BlockName(getuid(), static_cast<uint32_t>(getpid()), TestPrefix()).c_str());
 }
 
 // The started program is a script that notes its arguments and then stays, never answering.
@@ -183,7 +203,7 @@ class StartedProgramTest : public ::testing::Test {
   }
   void TearDown() override {
     fs::remove_all(folder_);
-    shm_unlink(midi::BlockName(getuid(), TestPrefix()).c_str());
+    shm_unlink(midi::BlockName(getuid(), static_cast<uint32_t>(getpid()), TestPrefix()).c_str());
   }
   fs::path folder_;
   fs::path script_;
@@ -192,8 +212,11 @@ class StartedProgramTest : public ::testing::Test {
 TEST_F(StartedProgramTest, ItGetsThePlayersProcessAndSilenceCostsOneWait) {
   ProcessMidiLink link(TestPrefix());
   link.Start(script_.string());
+  link.Settle();
   ASSERT_NE(link.child(), 0);
-  EXPECT_FALSE(link.Alive(3));
+  link.Alive(3);
+  link.Settle();
+  EXPECT_FALSE(link.Alive(0));
   EXPECT_TRUE(link.gave_up());
   std::string args;
   for (int i = 0; i < 100 && args.empty(); ++i) {
@@ -207,6 +230,7 @@ TEST_F(StartedProgramTest, ItGetsThePlayersProcessAndSilenceCostsOneWait) {
   EXPECT_FALSE(link.Alive(10));
   link.Start(script_.string());
   link.Send("/games/a/tune.mid", true);
+  link.Settle();
   EXPECT_LT(MsBetween(start, Clock::now()), ProcessMidiLink::kRetryMs);
   kill(link.child(), SIGKILL);
 }
@@ -215,6 +239,7 @@ TEST_F(StartedProgramTest, AProgramThatCrashesIsGivenUpOn) {
   std::ofstream(script_) << "#!/bin/sh\nexit 3\n";
   ProcessMidiLink link(TestPrefix());
   link.Start(script_.string());
+  link.Settle();
   for (int i = 0; i < 100 && link.child() != 0; ++i)
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   EXPECT_EQ(link.child(), 0);
@@ -225,9 +250,34 @@ TEST(ProcessMidiLinkTest, AProgramItDidNotStartIsAskedAgainAfterASilentCommand) 
   FakeMidiProgram program(TestPrefix(), Answer::kNever);
   ProcessMidiLink link(TestPrefix());
   link.Send("/games/a/tune.mid", false);
+  link.Settle();
   // Not the link's own program: the next command waits again, as the protocol asks.
   EXPECT_FALSE(link.gave_up());
   EXPECT_EQ(program.seen().size(), 1u);
+}
+
+TEST(ProcessMidiLinkTest, RequestsNeverWaitAndThoseThatPileUpMerge) {
+  FakeMidiProgram program(TestPrefix(), Answer::kRight);
+  program.Hold();
+  ProcessMidiLink link(TestPrefix());
+  // A game asks for a large file ten times in a frame while the program reads the first.
+  for (int i = 0; i < 10; ++i) {
+    link.Alive(3);
+    link.Send("/games/a/large" + std::to_string(i) + ".mid", true);
+  }
+  EXPECT_EQ(program.answers(), 0) << "the requests waited for the program";
+  EXPECT_LE(program.seen().size(), 1u);
+  program.LetGo();
+  link.Settle();
+  // The answer was taken later; of the commands that piled up meanwhile only the last was sent.
+  EXPECT_TRUE(link.Alive(0));
+  const std::vector<Seen> seen = program.seen();
+  ASSERT_FALSE(seen.empty());
+  EXPECT_EQ(seen.back().command, "/games/a/large9.mid");
+  size_t commands = 0;
+  for (const Seen& s : seen)
+    commands += s.code == midi::kMessageCommand;
+  EXPECT_LE(commands, 2u) << "one command before the pile and one after";
 }
 
 }  // namespace

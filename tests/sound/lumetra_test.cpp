@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "sound_fixtures.h"
 
 namespace pelka::sound {
@@ -151,12 +153,65 @@ TEST_F(LumetraTest, EffectHandlesAndStatuses) {
 }
 
 TEST_F(LumetraTest, LoadedEffectsTogetherStayUnderTheirLimit) {
-  lumetra.MaxEffectSamples = 1200;  // shot.wav holds 500
+  lumetra.MaxEffectSamples = 1200;  // each holds 500
+  files.files["shot2.wav"] = files.files["shot3.wav"] = files.files["shot.wav"];
   EXPECT_NE(lumetra.LoadEffect("shot.wav"), 0);
-  EXPECT_NE(lumetra.LoadEffect("shot.wav"), 0);
-  EXPECT_EQ(lumetra.LoadEffect("shot.wav"), 0);
+  EXPECT_NE(lumetra.LoadEffect("shot2.wav"), 0);
+  EXPECT_EQ(lumetra.LoadEffect("shot3.wav"), 0);
   lumetra.FreeAllEffects();
-  EXPECT_NE(lumetra.LoadEffect("shot.wav"), 0);
+  EXPECT_NE(lumetra.LoadEffect("shot3.wav"), 0);
+}
+
+TEST_F(LumetraTest, EffectsWithoutSamplesStillCountTowardsTheirNumber) {
+  lumetra.MaxEffects = 2;
+  for (const char* name : {"a.wav", "b.wav", "c.wav"})
+    files.files[name] = MakeWave({}, "");
+  EXPECT_NE(lumetra.LoadEffect("a.wav"), 0);
+  EXPECT_NE(lumetra.LoadEffect("b.wav"), 0);
+  EXPECT_EQ(lumetra.LoadEffect("c.wav"), 0);
+  EXPECT_NE(lumetra.LoadEffect("a.wav"), 0) << "a loaded file comes back all the same";
+  lumetra.FreeAllEffects();
+  EXPECT_NE(lumetra.LoadEffect("c.wav"), 0);
+}
+
+TEST_F(LumetraTest, AFileLoadedAgainUnchangedIsReadOnce) {
+  files.files["other.wav"] = files.files["shot.wav"];
+  struct Step {
+    const char* what;
+    const char* path;
+    int64_t modified;  // the file's time at this load
+    int reads;         // reads of files so far
+    int sound;         // loads of the same number give the same handle, others another
+  };
+  const Step steps[] = {
+      {"first", "shot.wav", 0, 1, 0},
+      {"again", "shot.wav", 0, 1, 0},
+      {"another file of the same bytes", "other.wav", 0, 2, 1},
+      {"again, after the other", "shot.wav", 0, 2, 0},
+      {"changed", "shot.wav", 5, 3, 2},
+      {"changed, again", "shot.wav", 5, 3, 2},
+  };
+  const EffectHandle freed = lumetra.LoadEffect("shot.wav");
+  lumetra.FreeAllEffects();
+  files.reads = 0;
+  std::vector<EffectHandle> handles;
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    files.times[step.path] = step.modified;
+    handles.push_back(lumetra.LoadEffect(step.path));
+    EXPECT_NE(handles.back(), 0);
+    EXPECT_NE(handles.back(), freed) << "freed handles are not given again";
+    EXPECT_EQ(files.reads, step.reads);
+    for (size_t i = 0; i + 1 < handles.size(); ++i)
+      EXPECT_EQ(handles[i] == handles.back(), steps[i].sound == step.sound) << steps[i].what;
+  }
+  // Two thousand effect objects of one sound in a frame read it no more.
+  for (int i = 0; i < 2000; ++i)
+    EXPECT_EQ(lumetra.LoadEffect("shot.wav"), handles.back());
+  EXPECT_EQ(files.reads, 3);
+  lumetra.FreeAllEffects();
+  lumetra.LoadEffect("shot.wav");
+  EXPECT_EQ(files.reads, 4) << "freed effects are read anew";
 }
 
 TEST_F(LumetraTest, TimerRendersEveryIntervalOnceMusicStarted) {

@@ -7,34 +7,19 @@
 #include <random>
 #include <vector>
 
+#include "byte_code.h"
 #include "sound_fixtures.h"
 
 namespace pelka::sound {
 namespace {
 
+using testing::Jump;
+using testing::JumpTo;
 using testing::MakeWave;
 using testing::MemoryFiles;
-
-// Byte-code builders, named after the commands.
-void Note(MusicProgram& p, int note, int length) {
-  p.insert(p.end(), {static_cast<uint8_t>(note), static_cast<uint8_t>(length & 0xFF),
-                     static_cast<uint8_t>(length >> 8)});
-}
-void Rest(MusicProgram& p, int length) {
-  Note(p, kCmdRest, length);
-}
-void Tempo(MusicProgram& p, int tempo) {
-  Note(p, kCmdTempo, tempo);
-}
-void Jump(MusicProgram& p, int32_t offset) {
-  uint32_t bits = static_cast<uint32_t>(offset);
-  p.insert(p.end(), {kCmdJump, static_cast<uint8_t>(bits), static_cast<uint8_t>(bits >> 8),
-                     static_cast<uint8_t>(bits >> 16), static_cast<uint8_t>(bits >> 24)});
-}
-// A jump from the end of `p` back to offset `to`.
-void JumpTo(MusicProgram& p, size_t to) {
-  Jump(p, static_cast<int32_t>(to) - static_cast<int32_t>(p.size()));
-}
+using testing::Note;
+using testing::Rest;
+using testing::Tempo;
 
 class SequencerTest : public ::testing::Test {
  protected:

@@ -41,7 +41,10 @@ class FakeAudioDevice : public platform::AudioDevice {
 
 class MemoryFiles : public SoundFiles {
  public:
-  bool Exists(const std::string& path) override { return files.count(path) != 0; }
+  bool Exists(const std::string& path) override {
+    ++looks;
+    return files.count(path) != 0;
+  }
   std::optional<std::string> Read(const std::string& path) override {
     auto found = files.find(path);
     if (found == files.end()) return std::nullopt;
@@ -51,8 +54,16 @@ class MemoryFiles : public SoundFiles {
   std::string RealPath(const std::string& path) override {
     return Exists(path) ? "/real/" + path : std::string();
   }
+  // A file's time is 0 until a test changes it.
+  std::optional<int64_t> ModifiedTime(const std::string& path) override {
+    if (files.count(path) == 0) return std::nullopt;
+    auto found = times.find(path);
+    return found == times.end() ? 0 : found->second;
+  }
 
   std::map<std::string, std::string> files;
+  std::map<std::string, int64_t> times;
+  int looks = 0;
   int reads = 0;
 };
 

@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "sound/lumetra.h"
@@ -15,7 +17,9 @@ namespace pelka::tools::mml::testing {
 
 class SongPlayer {
  public:
-  explicit SongPlayer(const Song& song) {
+  // `files` are the other files the song may read, by name.
+  explicit SongPlayer(const Song& song, std::map<std::string, std::string> files = {}) {
+    files_.files = std::move(files);
     files_.files["song.lmt"] = WriteLmt(song);
     EXPECT_EQ(lumetra_.LoadMusic("song.lmt"), sound::kStatusOk);
     lumetra_.StartMusic();
@@ -47,6 +51,10 @@ class SongPlayer {
       Render(step);
   }
   int64_t Played() const { return played_; }
+  // Files read so far, the song itself included.
+  int FileReads() const { return files_.reads; }
+  const sound::TSequencer& Sequencer() { return lumetra_.Enveloper().Sequencer(); }
+  const sound::TSynthesizer& Synthesizer() { return lumetra_.Enveloper().Synthesizer(); }
 
   // The samples at which each voice's program moved on, and at which it jumped back.
   std::vector<int64_t> moves[kVoiceCount];

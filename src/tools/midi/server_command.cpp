@@ -69,7 +69,7 @@ int RunServer(const Options& options) {
   if (options.parent != 0 && !link::FollowParent(options.parent)) return kExitOk;
   link::MidiServer server;
   std::string error;
-  if (!server.Open(error)) {
+  if (!server.Open(options.parent, error)) {
     Say(error);
     return kExitFailed;
   }
