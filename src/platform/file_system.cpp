@@ -289,6 +289,12 @@ bool FileSystem::Exists(const std::string& path) const {
   return StatPath(ReadablePath(path), info);
 }
 
+bool FileSystem::NameTaken(const std::string& path) const {
+  struct stat info;
+  const std::string real = ReadablePath(path);
+  return !real.empty() && ::lstat(real.c_str(), &info) == 0;
+}
+
 bool FileSystem::IsFolder(const std::string& path) const {
   struct stat info;
   return StatPath(ReadablePath(path), info) && S_ISDIR(info.st_mode);

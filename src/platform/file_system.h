@@ -73,6 +73,9 @@ class FileSystem {
   std::string RealPath(const std::string& path) const;
 
   bool Exists(const std::string& path) const;  // a file or a folder
+  // Whether anything has the name in its folder: a file, a folder, or a symbolic link, even one
+  // that leads nowhere (a name to stay away from when choosing one to write).
+  bool NameTaken(const std::string& path) const;
   // An existing folder in which this process may create files.
   bool IsWritableFolder(const std::string& path) const;
   bool IsFolder(const std::string& path) const;

@@ -163,7 +163,7 @@ std::string TemporaryCardPath(const platform::FileSystem& files, const std::stri
   if (stem.empty()) stem = "untitled";
   for (uint64_t n = 0;; ++n) {
     std::string candidate = folder + stem + "[" + std::to_string(n) + "]" + extension;
-    if (!files.Exists(candidate)) return candidate;
+    if (!files.NameTaken(candidate)) return candidate;
   }
 }
 

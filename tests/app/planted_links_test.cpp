@@ -94,12 +94,15 @@ TEST_F(PlantedLinksTest, NothingIsWrittenOrReadThroughThem) {
   EXPECT_EQ(ReadFile(top_ / "outside" / "secret.map"), std::string(kHeader) + "S");
   EXPECT_NE(log.find("file writer 0"), std::string::npos) << log;
   EXPECT_NE(log.find("file reader 0"), std::string::npos) << log;
-  for (const char* never : {"card written", "resource written", "resource read"})
+  for (const char* never : {"resource written", "resource read"})
     EXPECT_EQ(log.find(never), std::string::npos) << never << "\n" << log;
   // The page is not made through its link, so it is missing.
   EXPECT_NE(log.find("made.cmmlはありません"), std::string::npos) << log;
-  // The card keeps what it held.
-  EXPECT_EQ(ReadFile(top_ / "game" / "save.dat"), std::string(68, '\0'));
+  // The card's temporary copy takes a name no link has, and the card is written.
+  EXPECT_NE(log.find("card written"), std::string::npos) << log;
+  EXPECT_NE(ReadFile(top_ / "game" / "save.dat").find("best"), std::string::npos);
+  EXPECT_TRUE(fs::is_symlink(top_ / "game" / "save[0].dat"));
+  EXPECT_FALSE(fs::exists(top_ / "game" / "save[1].dat")) << "the temporary copy was left";
 }
 
 }  // namespace

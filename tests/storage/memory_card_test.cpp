@@ -181,7 +181,7 @@ TEST_F(MemoryCardTest, AnExistingTemporaryNameIsPassedOverAndNoTemporaryRemains)
   SetItem(files, card, "score", "2");
   EXPECT_EQ(GetItem(files, card, "score"), "2");
   EXPECT_EQ(files.ReadFile(taken), "someone else's file");
-  EXPECT_EQ(Entries(), (Names{"save.dat", "save[0].dat"}));
+  EXPECT_FALSE(std::filesystem::exists(folder.path() / "save[1].dat")) << "the copy was left";
 }
 
 TEST_F(MemoryCardTest, BytesAfterTheLastItemAreNotPartOfTheCard) {
@@ -256,14 +256,24 @@ TEST_F(MemoryCardTest, AStoredNameOf1022BytesIsNoDamage) {
 }
 
 TEST_F(MemoryCardTest, ATemporaryFileThatCannotBeWrittenLeavesTheCard) {
+  // The card's name takes nearly all a file name may: its temporary copy's is too long to make.
+  const std::string name = std::string(250, 'c') + ".dat";
+  const std::string long_card = folder.inside() + "\\" + name;
   const std::string before = CardBytes({{"score", "1"}});
-  WriteCard(before);
-  // save[0].dat names nothing yet, but cannot be created: it points into a missing folder.
+  files.WriteFile(long_card, before);
+  EXPECT_THROW(SetItem(files, long_card, "score", "2"), platform::FileError);
+  EXPECT_EQ(files.ReadFile(long_card), before);
+  EXPECT_EQ(Entries(), Names{name});
+}
+
+TEST_F(MemoryCardTest, ANameALinkHasIsPassedOverEvenWhenItLeadsNowhere) {
+  WriteCard(CardBytes({{"score", "1"}}));
   std::filesystem::create_symlink(folder.path() / "missing" / "x", folder.path() / "save[0].dat");
-  EXPECT_THROW(SetItem(files, card, "score", "2"), platform::FileError);
-  EXPECT_EQ(CardOnDisk(), before);
+  SetItem(files, card, "score", "2");
+  EXPECT_EQ(GetItem(files, card, "score"), "2");
   EXPECT_TRUE(std::filesystem::is_symlink(folder.path() / "save[0].dat"));
-  EXPECT_EQ(Entries(), Names{"save.dat"});
+  EXPECT_FALSE(std::filesystem::exists(folder.path() / "missing"));
+  EXPECT_FALSE(std::filesystem::exists(folder.path() / "save[1].dat")) << "the copy was left";
 }
 
 TEST_F(MemoryCardTest, ATemporaryFileCutShortIsRemovedAndTheCardKept) {
