@@ -4,6 +4,8 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <unordered_map>
+#include <vector>
 
 namespace pelka::resource {
 
@@ -21,6 +23,9 @@ class TAlias {
 
  private:
   std::map<std::string, TClassResource*> entries_;  // keyed by the lower-cased name
+  // The keys of entries_ that refer to each class, so that a class goes without a walk of the
+  // whole table: a page of many classes is unmounted in time linear in their number.
+  std::unordered_map<const TClassResource*, std::vector<std::string>> keys_of_;
 };
 
 }  // namespace pelka::resource

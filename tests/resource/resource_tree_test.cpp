@@ -122,6 +122,25 @@ TEST_F(ResourceTree, DestroyingAnAliasedClassRemovesItsShortNameEvenAfterARename
   EXPECT_EQ(Find("Object"), nullptr);
 }
 
+// The table keeps each name for the class that entered it last; a class goes with every name it
+// still holds and leaves the names others took over.
+TEST_F(ResourceTree, AnAliasTakenOverByAnotherClassStaysWhenTheFirstGoes) {
+  TSGML tag("class");
+  tag.SetAttr("name", "Tool");
+  auto first = std::make_unique<TClassResource>(world, tag);
+  auto second = std::make_unique<TClassResource>(world, tag);
+  TAlias& aliases = world.aliases();
+  aliases.Add("Tool", first.get());
+  aliases.Add("Spare", first.get());
+  aliases.Add("TOOL", second.get());
+  EXPECT_EQ(aliases.Get("tool"), second.get());
+  aliases.Delete(first.get());
+  EXPECT_EQ(aliases.Get("Tool"), second.get());
+  EXPECT_EQ(aliases.Get("Spare"), nullptr);
+  aliases.Delete(second.get());
+  EXPECT_EQ(aliases.Get("Tool"), nullptr);
+}
+
 struct UniqueNameCase {
   std::vector<std::string> children;
   const char* name;
