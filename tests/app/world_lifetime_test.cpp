@@ -8,6 +8,8 @@
 #include <string>
 
 #include "player_run.h"
+#include "resource/project_manager.h"
+#include "resource/text_util.h"
 
 namespace pelka::app {
 namespace {
@@ -15,15 +17,12 @@ namespace {
 namespace fs = std::filesystem;
 using testing::WriteFile;
 
-constexpr const char* kEmptyProject =
-    "<resourcelist name>\n <resourcelist name=\"pages\">\n </resourcelist>\n</resourcelist>\n";
-
-// Writes a project folder (made when missing) holding the page `page` of one class, made by a
-// generator, whose source is `source` after its extends line.
+// Writes a project folder (made when missing), with an empty project file, holding the page `page`
+// of one class, made by a generator, whose source is `source` after its extends line.
 void WritePage(const fs::path& folder, const std::string& page, const std::string& class_name,
                const std::string& source) {
-  if (!fs::exists(folder / "default.pelkaprj"))
-    WriteFile(folder / "default.pelkaprj", kEmptyProject);
+  WriteFile(folder / "default.pelkaprj",
+            resource::JoinLines(resource::TPrjManager::NewProjectLines()));
   WriteFile(folder / page,
             "<resourcelist name=\"usr\">\n <resourcelist name=\"classes\">\n  <class name=\"" +
                 class_name + "\" src=\"" + class_name + ".pelka\"/>\n </resourcelist>\n" +
