@@ -5,6 +5,7 @@
 #include "compiler/front_end.h"
 #include "compiler/generate.h"
 #include "compiler/messages.h"
+#include "compiler/syntax_expectation.h"
 #include "platform/console.h"
 #include "platform/error.h"
 #include "platform/free_memory.h"
@@ -46,9 +47,10 @@ bool CompileSource(vm::TRTTI& type, const std::string& source, bool report,
       // The token that could not be read, rather than the last one the backtracking search
       // accepted, which can lie statements earlier.
       const int position = static_cast<int>(parsed.SyntaxErrorPos());
-      console.ReportSourceError(
-          parsed.tokens->TooLong ? MsgSourceTooLarge(file) : MsgSyntaxError(file), file, position,
-          true);
+      console.ReportSourceError(parsed.tokens->TooLong
+                                    ? MsgSourceTooLarge(file)
+                                    : MsgSyntaxError(file, ExpectedText(*parsed.tokens)),
+                                file, position, true);
     }
     return true;
   }

@@ -106,9 +106,9 @@ std::string MsgNotAReal(const std::string& text) {
   return "'" + text + "' is not a valid floating point value";
 }
 
-std::string MsgSyntaxError(const std::string& file) {
+std::string MsgSyntaxError(const std::string& file, const std::string& expected) {
   static const std::string head = Cp("文法エラー:");
-  return head + file;
+  return expected.empty() ? head + file : head + file + "\n" + expected;
 }
 
 std::string MsgSourceTooLarge(const std::string& file) {

@@ -56,8 +56,9 @@ std::string MsgSuperMethodNotFound(const std::string& name);
 std::string MsgNativeMethodNotFound(const std::string& name);
 std::string MsgClassNotFound(const std::string& name);
 
-// "文法エラー:" + the source file name.
-std::string MsgSyntaxError(const std::string& file);
+// "文法エラー:" + the source file name, and on a second line what could have come where the
+// source goes wrong (none when empty).
+std::string MsgSyntaxError(const std::string& file, const std::string& expected);
 // A source whose statements or list items, in one block or list, pass the parser's repetition
 // limit.
 std::string MsgSourceTooLarge(const std::string& file);

@@ -43,6 +43,9 @@ class TLexList {
   // The furthest token the search accepted (backtracking may have given it back): a text that
   // does not parse goes wrong at the token after it.
   std::optional<size_t> FurthestToken;
+  // The token kinds the search tried, and found missing, at the token after FurthestToken (at
+  // the first token when none was accepted): what could have come where the text goes wrong.
+  std::vector<const TRuleNode*> ExpectedKinds;
   // Set when the last parse gave up because the input nested deeper than the parser allows.
   bool TooDeep = false;
   // Set when the last parse failed after a repetition without bound (the statements of a block,

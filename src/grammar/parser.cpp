@@ -72,6 +72,16 @@ void Parser::NoteFurthest(size_t token) {
   if (!tokens_.FurthestToken || token > *tokens_.FurthestToken) tokens_.FurthestToken = token;
 }
 
+void Parser::NoteMissing(const TRuleNode* kind) {
+  if (cursor_ < missing_at_) return;
+  if (cursor_ > missing_at_) {
+    missing_at_ = cursor_;
+    tokens_.ExpectedKinds.clear();
+  }
+  auto& kinds = tokens_.ExpectedKinds;
+  if (std::find(kinds.begin(), kinds.end(), kind) == kinds.end()) kinds.push_back(kind);
+}
+
 void Parser::Replay(const MemoEntry& entry) {
   if (entry.last_token < 0) return;
   last_token_ = entry.last_token;
@@ -90,6 +100,8 @@ void Parser::Accept(const TRuleNode* literal) {
     result_.ok = true;
     result_.token = &tokens_[cursor_];
     ++cursor_;
+  } else {
+    NoteMissing(literal->Link);
   }
 }
 
@@ -211,6 +223,8 @@ std::unique_ptr<TResultList> Parser::Run() {
   tokens_.TooLong = false;
   capped_ = false;
   tokens_.FurthestToken.reset();
+  tokens_.ExpectedKinds.clear();
+  missing_at_ = 0;
   if (grammar_.Children.empty()) return nullptr;
   const TRuleNode* start = TargetOf(grammar_.Children[0].get());
 

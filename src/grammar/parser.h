@@ -65,6 +65,7 @@ class Parser {
   void Discard(TResultList& list, size_t keep);
   void Replay(const MemoEntry& entry);
   void NoteFurthest(size_t token);
+  void NoteMissing(const TRuleNode* kind);
   MemoEntry& Memo(const TRuleNode* rule, size_t pos);
   size_t RetryFloor() const;
   void Trim();
@@ -75,6 +76,9 @@ class Parser {
   size_t cursor_ = 0;
   uint64_t accepts_ = 0;
   int32_t last_token_ = -1;
+  // The furthest token at which a literal was tried and missing; a match reaches a token only by
+  // accepting the one before, so it is the token after the furthest accepted one.
+  size_t missing_at_ = 0;
   bool too_deep_ = false;
   // A repetition without bound stopped at kUnbounded items.
   bool capped_ = false;

@@ -115,7 +115,8 @@ const FaultyGame kFaultyGames[] = {
     // CR LF line ends and a double-byte character before the fault.
     {"syntax_error",
      kExitCheckFoundErrors,
-     {"GAME/Broken.pelka:4:11: error: 文法エラー:GAME\\Broken.pelka",
+     {"GAME/Broken.pelka:4:11: error: 文法エラー:GAME\\Broken.pelka expected ')' or an operator "
+      "after '0'",
       "GAME/index.cmml: error: 初期化に失敗しました", "2 errors, no warnings"}},
     {"missing_class",
      kExitCheckFoundErrors,
@@ -147,7 +148,8 @@ const FaultyGame kFaultyGames[] = {
     // the check does.
     {"shadowed",
      kExitCheckFoundErrors,
-     {"GAME/Boss.pelka:3:5: error: 文法エラー:GAME\\Boss.pelka", "1 error, no warnings"}},
+     {"GAME/Boss.pelka:3:5: error: 文法エラー:GAME\\Boss.pelka expected an expression after '='",
+      "1 error, no warnings"}},
     // The player would make a project file beside the page.
     {"foreign_page",
      0,
@@ -203,7 +205,8 @@ struct LoadFault {
 
 const LoadFault kLoadFaults[] = {
     {"syntax_error",
-     {{"GAME/Broken.pelka:4:5: ", "error: 文法エラー:GAME\\Broken.pelka"},
+     {{"GAME/Broken.pelka:4:5: ",
+       "error: 文法エラー:GAME\\Broken.pelka expected an expression after '='"},
       {"GAME/index.cmml: ", "error: 初期化に失敗しました"}}},
     {"compile_error", {{"GAME/Caller.pelka:", "error: Caller:関数undefinedHelperは未定義です"}}},
     {"many_arguments",

@@ -86,24 +86,41 @@ TEST_F(CompileErrors, PositionIsZeroBeforeTheFirstStatement) {
   EXPECT_EQ(console.lines.back().position, 0);
 }
 
-TEST_F(CompileErrors, SyntaxErrorsNameTheFileAndTheTokenThatCouldNotBeRead) {
+TEST_F(CompileErrors, SyntaxErrorsNameTheFileTheTokenThatCouldNotBeReadAndWhatWasExpected) {
   struct Case {
     std::string source;
     size_t position;
+    std::string expected;  // the message's second line
   };
   const std::string missing_value = "x = 1;\ny = ;";
   const std::string missing_semicolon = "x = 1 y = 2;";
   const std::string function_after_statement = "x = 1;\nfunction f() { return 1; }";
   const std::string deep_in_a_loop = "while (1) {\n  if (x) {\n    y = y + ;\n  }\n}";
   const std::string unclosed_block = "if (x) {\n  y = 2;";
+  const std::string unclosed_condition = "if (x y = 1;";
+  const std::string unclosed_call = "f(1, 2;";
+  const std::string stray_closer = "}";
+  // A long token is cut short; a name of double-byte letters between letters, never inside one.
+  const std::string long_name = "abcdefghijklmnopqrstuvwxyz0123 1;";
+  const std::string kanji_name = Cp("あいうえおかきくけこさしすせそ") + " 1;";
   const Case cases[] = {
-      {missing_value, missing_value.find(";", 6)},
-      {missing_semicolon, missing_semicolon.find("y")},
-      {function_after_statement, function_after_statement.find("function")},
+      {missing_value, missing_value.find(";", 6), "expected an expression after '='"},
+      {missing_semicolon, missing_semicolon.find("y"), "expected ';' or an operator after '1'"},
+      {function_after_statement, function_after_statement.find("function"),
+       "expected a statement after ';'"},
       // The search gives back the whole loop; the error is still where reading stopped.
-      {deep_in_a_loop, deep_in_a_loop.find(";")},
+      {deep_in_a_loop, deep_in_a_loop.find(";"), "expected an expression after '+'"},
       // The text ends early: the place is the end of the last token.
-      {unclosed_block, unclosed_block.size()},
+      {unclosed_block, unclosed_block.size(), "expected '}' or a statement after ';'"},
+      {unclosed_condition, unclosed_condition.find("y"), "expected ')' or an operator after 'x'"},
+      {unclosed_call, unclosed_call.find(";"), "expected ')', ',' or an operator after '2'"},
+      // Before any statement, a declaration could come too.
+      {stray_closer, 0,
+       "expected 'extends', 'function', a statement, 'destructor' or 'native' at the start"},
+      {long_name, long_name.rfind("1"),
+       "expected ';' or an operator after 'abcdefghijklmnopqrstuvwx...'"},
+      {kanji_name, kanji_name.find("1"),
+       "expected ';' or an operator after '" + Cp("あいうえおかきくけこさし") + "...'"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.source);
@@ -111,7 +128,7 @@ TEST_F(CompileErrors, SyntaxErrorsNameTheFileAndTheTokenThatCouldNotBeRead) {
     EXPECT_TRUE(CompileClass(type, c.source, true, environment));
     const auto& report = console.lines.back();
     EXPECT_TRUE(report.alert);
-    EXPECT_EQ(report.text, Cp("文法エラー:") + "\\k\\T.pelka");
+    EXPECT_EQ(report.text, Cp("文法エラー:") + "\\k\\T.pelka\n" + c.expected);
     EXPECT_EQ(report.file, "\\k\\T.pelka");
     EXPECT_EQ(report.position, static_cast<int>(c.position));
     EXPECT_TRUE(type.failed());

@@ -121,7 +121,8 @@ TEST_F(MachineHostTest, SyntaxErrorFailsInit) {
     EXPECT_EQ(error.message(), Cp("初期化に失敗しました"));
   }
   ASSERT_FALSE(Alerts().empty());
-  EXPECT_EQ(Alerts().front(), Cp("文法エラー:") + folder + "\\Sprite.pelka");
+  EXPECT_EQ(Alerts().front(),
+            Cp("文法エラー:") + folder + "\\Sprite.pelka\nexpected an expression after '='");
 }
 
 TEST_F(MachineHostTest, GeneratorErrorFailsInit) {
@@ -147,7 +148,7 @@ TEST_F(MachineHostTest, EvalStatementsCompilesAndRuns) {
   EXPECT_EQ(world.root()->Find("eval"), nullptr);
 
   EXPECT_EQ(host.EvalStatements("$x = ;"), 1);
-  EXPECT_EQ(Alerts().back(), Cp("文法エラー:"));
+  EXPECT_EQ(Alerts().back(), Cp("文法エラー:") + "\nexpected an expression after '='");
   EXPECT_EQ(host.EvalStatements("$z = new classes.game.Char(5); $z.move(1);"), 2);
   EXPECT_EQ(Alerts().back(), Cp("native関数が実装されていません")) << Alerts().back();
 }
