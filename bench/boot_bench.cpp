@@ -23,12 +23,9 @@
 #include "peer_timing.h"
 #include "platform/console.h"
 #include "platform/file_system.h"
-#include "resource/kernel_natives.h"
-#include "resource/kernel_resources.h"
-#include "resource/machine_host.h"
+#include "resource/game_world.h"
 #include "resource/resource.h"
 #include "resource/resource_world.h"
-#include "vm/machine.h"
 
 namespace {
 
@@ -93,24 +90,20 @@ struct KernelTimes {
 KernelTimes TimeKernel(const std::string& system_folder) {
   namespace resource = pelka::resource;
   SilentConsole console;
-  pelka::vm::Machine machine(&console);
   pelka::platform::FileSystem files;
-  resource::MachineHost host(machine);
-  resource::ResourceWorld world(console, &files, &host);
-  host.Attach(world);
+  resource::GameWorld game(console, files);
   const std::string program_dir = pelka::platform::FileSystem::ToInsidePath(system_folder);
-  world.set_base_folder(program_dir);
   KernelTimes times;
   Clock::time_point start = Clock::now();
-  resource::LoadKernelResources(world, program_dir);
+  game.LoadKernel(program_dir);
   times.load = Seconds(start);
   start = Clock::now();
-  world.root()->Init();
+  game.CompileKernel();
   times.compile = Seconds(start);
   start = Clock::now();
-  resource::BindKernelNatives(machine, world);
+  game.BindNatives();
   times.bind = Seconds(start);
-  world.SetRoot(nullptr);
+  game.world().SetRoot(nullptr);
   return times;
 }
 

@@ -24,8 +24,7 @@
 #include "platform/error.h"
 #include "platform/file_system.h"
 #include "platform/paths.h"
-#include "resource/kernel_natives.h"
-#include "resource/kernel_resources.h"
+#include "resource/game_world.h"
 #include "resource/machine_host.h"
 #include "resource/resource.h"
 #include "resource/resource_kinds.h"
@@ -70,9 +69,7 @@ class ScriptMachine {
   // A workload still running after this long is given up.
   static constexpr int kMaxSeconds = 120;
 
-  ScriptMachine() : machine_(&console_), host_(machine_), world_(console_, &files_, &host_) {
-    host_.Attach(world_);
-  }
+  ScriptMachine() = default;
   ~ScriptMachine() { world_.SetRoot(nullptr); }
   ScriptMachine(const ScriptMachine&) = delete;
   ScriptMachine& operator=(const ScriptMachine&) = delete;
@@ -80,10 +77,7 @@ class ScriptMachine {
   // Raises what the boot raises.
   void Boot(const std::string& system_folder) {
     const std::string program_dir = platform::FileSystem::ToInsidePath(system_folder);
-    world_.set_base_folder(program_dir);
-    resource::LoadKernelResources(world_, program_dir);
-    world_.root()->Init();
-    resource::BindKernelNatives(machine_, world_);
+    game_.BootKernel(program_dir);
   }
 
   // Compiles the class list `file` (its sources relative to it) into the tree.
@@ -148,10 +142,9 @@ class ScriptMachine {
 
   BenchConsole console_;
   platform::FileSystem files_;
-  // The tree goes first.
-  vm::Machine machine_;
-  resource::MachineHost host_;
-  resource::ResourceWorld world_;
+  resource::GameWorld game_{console_, files_};
+  vm::Machine& machine_ = game_.machine();
+  resource::ResourceWorld& world_ = game_.world();
 };
 
 struct Workload {

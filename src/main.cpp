@@ -7,6 +7,7 @@
 
 #include "app/app_console.h"
 #include "app/command_line.h"
+#include "app/exit_status.h"
 #include "app/game_check.h"
 #include "app/player.h"
 #include "platform/file_system.h"

@@ -8,8 +8,6 @@
 #include "graphics/sprite_natives.h"
 #include "resource/class_file_cache.h"
 #include "resource/file_fingerprint.h"
-#include "resource/generator_natives.h"
-#include "resource/kernel_natives.h"
 #include "resource/project_manager_natives.h"
 #include "resource/system_natives.h"
 #include "services/input_natives.h"
@@ -51,7 +49,8 @@ void Player::OnPaint() {
 }
 
 std::string Player::Caption() {
-  const std::string caption = project_.getParam("title") + project_.getParam("version");
+  const resource::TPrjManager& project = game_.project();
+  const std::string caption = project.getParam("title") + project.getParam("version");
   return caption.empty() ? "Pelka System" : caption;
 }
 
@@ -61,8 +60,8 @@ void Player::PrepareEnvironment() {
   files_.set_current_folder(boot_.program_dir);
   boot_.page_not_ready = true;
   if (boot_.usr_dir.empty()) boot_.usr_dir = boot_.program_dir + "\\Usr";
-  cookies_.LoadCookies(files_, boot_.program_dir);
-  project_.recent_pages().loadRecentPages(cookies_, files_, boot_.program_dir);
+  game_.cookies().LoadCookies(files_, boot_.program_dir);
+  game_.project().recent_pages().loadRecentPages(game_.cookies(), files_, boot_.program_dir);
   sound_.Prepare(boot_.program_dir);
   // A game reads its own folder and the system's, and writes only its own.
   files_.Confine({boot_.usr_dir, boot_.program_dir}, {boot_.usr_dir});
@@ -77,7 +76,7 @@ void Player::PrepareScreen() {
 void Player::StartSystem() {
   boot_.booting = true;
   BootKernel();
-  boot_.page_to_open = pages_.chooseStartPage(boot_.usr_dir);
+  boot_.page_to_open = game_.pages().chooseStartPage(boot_.usr_dir);
   boot_.booting = false;
   boot_.booted = true;
   OpenCommand();
@@ -92,7 +91,7 @@ void Player::OpenCommand() {
   // as cancelling it.
   const std::string page = std::move(boot_.page_to_open);
   boot_.page_to_open.clear();
-  if (!page.empty()) pages_.openPageFile(page);
+  if (!page.empty()) game_.pages().openPageFile(page);
 }
 
 void Player::BootKernel() {
@@ -102,21 +101,21 @@ void Player::BootKernel() {
   console_.Write("");
   console_.Write("Starting System..");
   console_.Write("Loading Enviroment Values");
-  world_.set_base_folder(boot_.program_dir);
-  world_.set_patterns(&patterns_);
+  resource::ResourceWorld& world = game_.world();
+  world.set_patterns(&patterns_);
   if (const std::string folder = resource::ClassFileCache::FolderFor(boot_.program_dir);
       options_.keep_class_files && !folder.empty()) {
-    world_.KeepClassFilesIn(folder);
+    world.KeepClassFilesIn(folder);
   }
   console_.Write("Loading Kernel Resources..");
-  kernel_ = resource::LoadKernelResources(world_, boot_.program_dir);
+  game_.LoadKernel(boot_.program_dir);
   console_.Write("Compiling Kernel Resources..");
   // Every class compiles once its parent has; a failure ends the boot.
-  world_.root()->Init();
+  game_.CompileKernel();
   console_.Write("Setting Native Interfaces..");
-  resource::BindKernelNatives(
-      machine_, world_,
-      {.project = resource::ProjectManagerNatives(project_),
+  storage::StorageHost& storage = game_.storage();
+  game_.BindNatives(
+      {.project = resource::ProjectManagerNatives(game_.project()),
        .system = resource::SystemNatives(page_host_),
        .sprite = graphics::SpriteNatives(screen_shell_, screen_shell_.sprite_state(), console_),
        .window = graphics::WindowNatives(screen_shell_),
@@ -124,18 +123,16 @@ void Player::BootKernel() {
        .joystick = services::JoyStickNatives(joystick_),
        .panel = graphics::PanelNatives(screen_shell_, screen_shell_.sprite_state()),
        .binary = storage::BinaryNatives(),
-       .resource_streams = storage::ResourceStreamNatives(storage_host_),
-       .memory_card = storage::MemoryCardNatives(storage_host_),
-       .files = storage::FileNatives(storage_host_),
+       .resource_streams = storage::ResourceStreamNatives(storage),
+       .memory_card = storage::MemoryCardNatives(storage),
+       .files = storage::FileNatives(storage),
        .ranking = services::RankingNatives(ranking_),
        .sound = sound::SoundNatives(sound_.system())});
-  machine_.RootProcess = nullptr;
-  resource::BindNativeTable(world_, resource::GenerateNatives(world_));
   // The kernel's own patterns were cut while it compiled; a page's come after them.
   patterns_.RememberKernelPatterns();
   patterns_.RebuildPatterns();
   // The fingerprint of the kernel alone: nothing else is in the tree yet.
-  boot_.kernel_id = resource::SubtreeFingerprint(world_, *world_.root(), &boot_.kernel_files);
+  boot_.kernel_id = resource::SubtreeFingerprint(world, *world.root(), &boot_.kernel_files);
   console_.Write("Ready");
 }
 

@@ -11,12 +11,11 @@
 
 #include "app/check_console.h"
 #include "app/check_report.h"
-#include "app/player.h"
+#include "app/exit_status.h"
 #include "app/program_names.h"
 #include "compiler/front_end.h"
 #include "compiler/source_lint.h"
 #include "graphics/bmp_decoder.h"
-#include "platform/clock.h"
 #include "platform/cp932.h"
 #include "platform/file_system.h"
 #include "platform/paths.h"
@@ -24,51 +23,21 @@
 #include "resource/class_resource.h"
 #include "resource/cpattern.h"
 #include "resource/custom_resource.h"
+#include "resource/game_world.h"
 #include "resource/generator.h"
 #include "resource/global_value.h"
-#include "resource/kernel_natives.h"
 #include "resource/kernel_resources.h"
 #include "resource/machine_host.h"
 #include "resource/messages.h"
-#include "resource/page_shell.h"
-#include "resource/pages.h"
-#include "resource/project_manager.h"
 #include "resource/resource_kinds.h"
 #include "resource/resource_list.h"
 #include "resource/resource_world.h"
-#include "storage/cookies.h"
-#include "vm/machine.h"
 #include "vm/rtti.h"
 
 namespace pelka::app {
 namespace {
 
 using platform::SourcePosition;
-
-// The player's screen, sound and window around the pages: a check has none. Patterns are not
-// rebuilt either, since that assigns each pattern's global by evaluating its name: the check
-// looks at the bitmaps itself.
-class NoShell : public resource::PageShell {
- public:
-  void SetBusy(bool) override {}
-  void SetPageNotReady(bool) override {}
-  void ClearDisplayList() override {}
-  void StopSound() override {}
-  void RebuildPatterns() override {}
-  void SetScreenDesignMode(bool) override {}
-  void StartSequencerTimer() override {}
-  void PageStarted() override {}
-  void RefreshDebugger() override {}
-  void CloseMainWindow() override {}
-};
-
-// Time stands still: nothing of a check waits or is timed.
-class StillClock : public platform::Clock {
- public:
-  double NowMs() override { return 0; }
-  uint32_t TickCount() override { return 0; }
-  void Sleep(uint32_t) override {}
-};
 
 std::string Key(const std::string& path) {
   return platform::ToLowerAscii(path);
@@ -94,12 +63,11 @@ class GameCheck {
       : program_dir_(std::move(program_dir)),
         game_dir_(std::move(game_dir)),
         project_file_(game_dir_ + "\\" + resource::kProjectFileName) {
-    host_.Attach(world_);
-    console_.set_file_source(
-        [this] { return world_.open_files().empty() ? file_ : world_.open_files().back(); });
+    console_.set_file_source([this] {
+      resource::ResourceWorld& world = game_.world();
+      return world.open_files().empty() ? file_ : world.open_files().back();
+    });
   }
-  // Classes of the game hold nothing that runs; what the pages made goes as the player's does.
-  ~GameCheck() { pages_.stopGame(); }
   GameCheck(const GameCheck&) = delete;
   GameCheck& operator=(const GameCheck&) = delete;
 
@@ -138,14 +106,11 @@ class GameCheck {
   const std::string project_file_;
   CheckConsole console_;
   platform::FileSystem files_;
-  StillClock clock_;
-  NoShell shell_;
-  vm::Machine machine_{&console_};
-  resource::MachineHost host_{machine_};
-  resource::ResourceWorld world_{console_, &files_, &host_};
-  storage::Cookies cookies_;
-  resource::TPrjManager project_{world_, clock_};
-  resource::TPages pages_{world_, host_, project_, cookies_, shell_};
+  // The player's world without the player: time stands still, and the pages have no screen,
+  // sound or window around them. Patterns are not rebuilt either, since that assigns each
+  // pattern's global by evaluating its name: the check looks at the bitmaps itself. Classes of the
+  // game hold nothing that runs; what the pages made goes as the player's does.
+  resource::GameWorld game_{console_, files_};
   CheckReport report_{files_};
   ProgramNames names_;
   std::unique_ptr<grammar::TYup> grammar_ = compiler::MakeLanguageGrammar();
@@ -165,17 +130,14 @@ void GameCheck::BootKernel() {
   file_ = platform::ResolvePath(resource::kKernelResourceFile, program_dir_);
   files_.set_current_folder(program_dir_);
   files_.Confine({game_dir_, program_dir_}, {});
-  world_.set_base_folder(program_dir_);
-  resource::LoadKernelResources(world_, program_dir_);
-  world_.root()->Init();
-  resource::BindKernelNatives(machine_, world_);
+  game_.BootKernel(program_dir_);
   DrainConsole();
   AddKernelNames();
 }
 
 void GameCheck::AddKernelNames() {
   std::vector<resource::TClassResource*> classes;
-  if (resource::TResource* kernel = world_.root()->Find("classes")) {
+  if (resource::TResource* kernel = game_.world().root()->Find("classes")) {
     ForEachResource(*kernel, [&classes](resource::TResource& resource) {
       if (auto* type = dynamic_cast<resource::TClassResource*>(&resource)) classes.push_back(type);
     });
@@ -221,7 +183,7 @@ std::vector<std::string> GameCheck::PagesToCheck() {
     if (known.insert(Key(platform::StripTrailingBackslash(page))).second) pages.push_back(page);
   };
   file_ = project_file_;
-  const std::string start = pages_.chooseStartPage(game_dir_);
+  const std::string start = game_.pages().chooseStartPage(game_dir_);
   DrainConsole();
   if (files_.IsFile(start)) {
     add(start);
@@ -230,7 +192,7 @@ std::vector<std::string> GameCheck::PagesToCheck() {
            "the start page " + platform::RelativePath(start, game_dir_) +
                " does not exist: the player makes it, as an empty page");
   }
-  if (resource::TResource* project = world_.root()->FindChild("project")) {
+  if (resource::TResource* project = game_.world().root()->FindChild("project")) {
     CheckResources(*project);
     if (auto* list = dynamic_cast<resource::TResourceList*>(project->FindChild("pages"))) {
       for (size_t i = 0; i < list->ChildCount(); ++i) {
@@ -254,27 +216,28 @@ void GameCheck::CheckPage(const std::string& page) {
   file_ = page;
   const std::string folder = platform::ParentDir(page);
   // The player would make a project file beside a page that has none, and a check writes nothing.
-  if (project_.needsReopen(page) && !files_.IsFile(folder + "\\" + resource::kProjectFileName)) {
+  if (game_.project().needsReopen(page) &&
+      !files_.IsFile(folder + "\\" + resource::kProjectFileName)) {
     Report(Severity::kWarning, page,
            std::string("the page's folder has no ") + resource::kProjectFileName +
                ": the player would make one to open the page; it is not checked");
     return;
   }
   try {
-    pages_.loadPage(page);
+    game_.pages().loadPage(page);
   } catch (const std::exception& error) {
     DrainConsole();
     Report(Severity::kError, page, error.what());
   }
   DrainConsole();
-  resource::TResource* usr = world_.root()->FindChild("usr");
+  resource::TResource* usr = game_.world().root()->FindChild("usr");
   if (usr && platform::SamePath(usr->src(), page)) CheckResources(*usr);
   CollectClasses(page);
 }
 
 void GameCheck::CollectClasses(const std::string& page) {
   const std::string folder = platform::ParentDir(page);
-  resource::TResource* root = world_.root();
+  resource::TResource* root = game_.world().root();
   auto* project = dynamic_cast<resource::TResourceList*>(root->Find("project.classes"));
   auto* own = dynamic_cast<resource::TResourceList*>(root->Find("usr.classes"));
   if (project) {
@@ -301,7 +264,7 @@ void GameCheck::CollectClasses(const std::string& page) {
 void GameCheck::CompileApart(const std::vector<resource::TClassResource*>& classes,
                              const std::string& folder) {
   std::unique_ptr<resource::TResource> list =
-      resource::ReadResourceText(world_, "<resourcelist name=\"check\"></resourcelist>");
+      resource::ReadResourceText(game_.world(), "<resourcelist name=\"check\"></resourcelist>");
   if (!list) return;
   for (resource::TClassResource* resource : classes)
     list->AddChild(resource->Clone());
@@ -342,7 +305,7 @@ void GameCheck::CheckResources(resource::TResource& subtree) {
       names_.AddGlobal(generator->name());
       for (const resource::TGenerator::Entry& field : generator->field_values())
         names_.AddField(field.name);
-      if (!resource::GeneratorClass(world_, generator->class_name())) {
+      if (!resource::GeneratorClass(game_.world(), generator->class_name())) {
         Report(
             Severity::kWarning, file_,
             "when the page starts, the player says: " +

@@ -6,7 +6,6 @@
 
 #include "platform/cp932.h"
 #include "resource/file_fingerprint.h"
-#include "resource/storage_binding.h"
 #include "services/profile_report.h"
 
 namespace pelka::app {
@@ -19,24 +18,20 @@ Player::Player(platform::Backend& backend, AppConsole& console, const Options& o
       profiler_(backend.clock()),
       splash_(backend.clock(), backend.window()),
       frame_loop_(backend.clock(), backend.window(), profiler_, console, running_game_),
-      machine_(&console),
-      script_host_(machine_),
-      world_(console, &files_, &script_host_, &profiler_),
-      project_(world_, backend.clock()),
-      pages_(world_, script_host_, project_, cookies_, page_host_),
-      patterns_(world_, files_, program_dir + "\\Kernel\\images\\404.bmp") {
-  script_host_.Attach(world_);
-  storage_host_ = resource::MakeStorageHost(world_);
+      patterns_(game_.world(), files_, program_dir + "\\Kernel\\images\\404.bmp") {
   boot_.program_dir = std::move(program_dir);
   boot_.usr_dir = std::move(usr_dir);
   console_.SetWriteHook([this] { OnConsoleWrite(); });
-  console_.SetLocator(
-      [this](const platform::SourcePosition& at) { return source_locator_.Describe(at); });
-  if (options_.watch)
-    files_.set_write_observer([this](const std::string& real) { watch_.WrittenByGame(real); });
+  console_.SetLocator([&locator = source_locator_](const platform::SourcePosition& at) {
+    return locator.Describe(at);
+  });
+  if (options_.watch) {
+    files_.set_write_observer(
+        [&watch = watch_](const std::string& real) { watch.WrittenByGame(real); });
+  }
   if (options_.mute) sound_.system().SetSoundEnabled(false);
-  machine_.set_stop_hook(&debugger_stop_);
-  debugger_.set_pages(&pages_);
+  game_.machine().set_stop_hook(&debugger_stop_);
+  debugger_.set_pages(&game_.pages());
   // Until the game starts, the profiler measures the boot.
   profiler_.ResetSections();
   menu_.Install();
@@ -48,9 +43,10 @@ Player::~Player() {
   // call back into a player whose members are being destroyed.
   console_.SetWriteHook(nullptr);
   console_.SetLocator(nullptr);
-  pages_.stopGame();
+  // The game stops while the page host and the screen it reaches still exist.
+  game_.EndGame();
   // Scripts that the world's end still runs outlive the debugger.
-  machine_.set_stop_hook(nullptr);
+  game_.machine().set_stop_hook(nullptr);
 }
 
 int Player::Run() {
@@ -118,15 +114,17 @@ void Player::CheckStartPage() {
 }
 
 void Player::WatchGameFiles() {
-  watched_page_ = pages_.page_path();
+  watched_page_ = game_.pages().page_path();
   watch_.Watch(GameFiles());
 }
 
 std::vector<std::string> Player::GameFiles() {
   std::vector<std::string> files;
-  if (!project_.project_file().empty()) files.push_back(project_.project_file());
-  if (!pages_.page_path().empty()) files.push_back(pages_.page_path());
-  if (resource::TResource* root = world_.root()) {
+  const std::string& project_file = game_.project().project_file();
+  const std::string& page = game_.pages().page_path();
+  if (!project_file.empty()) files.push_back(project_file);
+  if (!page.empty()) files.push_back(page);
+  if (resource::TResource* root = game_.world().root()) {
     for (const char* subtree : {"project", "usr"}) {
       resource::TResource* top = root->FindChild(subtree);
       if (!top) continue;
@@ -138,15 +136,16 @@ std::vector<std::string> Player::GameFiles() {
 }
 
 void Player::ReloadPage() {
-  if (!boot_.booted || boot_.failed || pages_.page_path().empty()) return;
+  resource::TPages& pages = game_.pages();
+  if (!boot_.booted || boot_.failed || pages.page_path().empty()) return;
   if (frame_loop_.debugger_stopped()) return;
-  std::string line = "Reloading " + pages_.page_path();
-  const std::vector<std::string> kept = pages_.GlobalsKeptOnReload();
+  std::string line = "Reloading " + pages.page_path();
+  const std::vector<std::string> kept = pages.GlobalsKeptOnReload();
   for (size_t i = 0; i < kept.size(); ++i)
     line += (i == 0 ? ", keeping " : ", ") + kept[i];
   console_.Write(line);
   source_locator_.Forget();
-  pages_.reloadPage();
+  pages.reloadPage();
   WatchGameFiles();
 }
 
@@ -159,7 +158,7 @@ void Player::PollWatch() {
   next_watch_poll_ms_ = now + kWatchIntervalMs;
   if (!start_page_checked_) return;
   // The game opened another page: its files are the ones to watch now.
-  if (pages_.page_path() != watched_page_) WatchGameFiles();
+  if (game_.pages().page_path() != watched_page_) WatchGameFiles();
   if (watch_.Changed()) ReloadPage();
 }
 

@@ -10,6 +10,7 @@
 #include "app/command_line.h"
 #include "app/debugger.h"
 #include "app/debugger_stop.h"
+#include "app/exit_status.h"
 #include "app/frame_loop.h"
 #include "app/game_file_watch.h"
 #include "app/game_sound.h"
@@ -24,30 +25,14 @@
 #include "platform/backend.h"
 #include "platform/file_system.h"
 #include "platform/pixels.h"
-#include "resource/kernel_resources.h"
-#include "resource/machine_host.h"
-#include "resource/pages.h"
+#include "resource/game_world.h"
 #include "resource/pattern_book.h"
-#include "resource/project_manager.h"
-#include "resource/resource_world.h"
 #include "services/joystick.h"
 #include "services/key_counters.h"
 #include "services/ranking.h"
 #include "services/time_analyzer.h"
-#include "storage/cookies.h"
-#include "storage/storage_host.h"
-#include "vm/machine.h"
 
 namespace pelka::app {
-
-// Exit statuses of the program.
-constexpr int kExitNormal = 0;
-constexpr int kExitBootFailed = 1;
-constexpr int kExitBadCommandLine = 2;
-// The start page could not be loaded or compiled.
-constexpr int kExitStartPageFailed = 3;
-// --check found errors in the game.
-constexpr int kExitCheckFoundErrors = 4;
 
 class Player {
  public:
@@ -78,16 +63,12 @@ class Player {
   const BootState& boot_state() const { return boot_; }
   // The folder against which relative resource paths resolve (the page's, during the boot the
   // system folder).
-  const std::string& page_dir() const { return world_.base_folder(); }
-  resource::ResourceWorld& world() { return world_; }
-  vm::Machine& machine() { return machine_; }
-  const resource::KernelResources& kernel() const { return kernel_; }
+  const std::string& page_dir() const { return game_.world().base_folder(); }
+  // The machine, the resource tree, the kernel, the project and the pages of the game.
+  resource::GameWorld& game() { return game_; }
   FrameLoop& frame_loop() { return frame_loop_; }
-  resource::MachineHost& script_host() { return script_host_; }
   resource::PatternBook& patterns() { return patterns_; }
   ScreenShell& screen_shell() { return screen_shell_; }
-  resource::TPrjManager& project() { return project_; }
-  resource::TPages& pages() { return pages_; }
   // What the pages, and System's natives, ask of the player.
   PageHost& page_host() { return page_host_; }
   sound::SoundSystem& sound() { return sound_.system(); }
@@ -140,34 +121,35 @@ class Player {
   std::string watched_page_;
   double next_watch_poll_ms_ = 0;
   GameSound sound_{backend_.audio(), backend_.midi(), files_, console_};
-  // The script machine and its side of the resource tree; the tree goes first.
-  vm::Machine machine_;
-  resource::MachineHost script_host_;
-  // The storage natives' view of the world; it outlives the world, whose destruction may still
-  // run scripts.
-  storage::StorageHost storage_host_;
-  resource::ResourceWorld world_;
-  resource::KernelResources kernel_;
-  storage::Cookies cookies_;
-  resource::TPrjManager project_;
-  resource::TPages pages_;
+  // The script machine, the resource tree, the kernel, the project and the pages. The pages ask
+  // the player through the page host, made below.
+  resource::GameWorld game_{console_, files_, backend_.clock(), page_host_, &profiler_};
   // Keys and joystick keep their counters and calibration for the whole run, across pages.
   services::TKeyCounters key_counters_{backend_.keys()};
   services::TJoyStick joystick_{backend_.joystick()};
   // The ranking's parameters and rate limit last for the whole run; its signature covers the
   // open project and the kernel.
-  services::TRanking ranking_{backend_.clock(), backend_.launcher(), console_,
-                              services::RankingIdentity{[this] { return project_.fingerprint(); },
-                                                        [this] { return boot_.kernel_id; }}};
+  services::TRanking ranking_{
+      backend_.clock(), backend_.launcher(), console_,
+      services::RankingIdentity{[&project = game_.project()] { return project.fingerprint(); },
+                                [&boot = boot_] { return boot.kernel_id; }}};
   resource::PatternBook patterns_;
-  ScreenShell screen_shell_{*this, backend_.window(), backend_.clock(), profiler_};
+  ScreenShell screen_shell_{{.window = backend_.window(),
+                             .clock = backend_.clock(),
+                             .profiler = profiler_,
+                             .boot = boot_,
+                             .project = game_.project(),
+                             .scripts = game_.host(),
+                             .patterns = patterns_,
+                             .frame_loop = frame_loop_}};
   // The debugger, with no window yet: every stop is logged and the run goes on.
-  TFormDebug debugger_{machine_, script_host_, world_, frame_loop_, running_game_, source_locator_};
+  TFormDebug debugger_{game_.machine(), game_.host(),  game_.world(),
+                       frame_loop_,     running_game_, source_locator_};
   LoggedStop logged_stop_{console_};
   DebuggerStop debugger_stop_{debugger_, logged_stop_};
   bool quit_ = false;
   PageHost page_host_{screen_shell_, boot_, patterns_, frame_loop_, sound_, debugger_, quit_};
-  RunningGame running_game_{machine_, screen_shell_, pages_, splash_, sound_};
+  RunningGame running_game_{game_.machine(), screen_shell_, game_.pages(), splash_, sound_};
   // The splash is over and the frame loop was switched on: passes count from here.
   bool started_ = false;
   // The profiler started over when the game started.
@@ -177,8 +159,8 @@ class Player {
   bool start_page_failed_ = false;
   long running_passes_ = 0;
   double running_since_ms_ = 0;
-  PlayerMenu menu_{{backend_, files_, boot_, project_, screen_shell_, sound_.system(), debugger_,
-                    source_locator_, profiler_, quit_}};
+  PlayerMenu menu_{{backend_, files_, boot_, game_.project(), screen_shell_, sound_.system(),
+                    debugger_, source_locator_, profiler_, quit_}};
   // With tool windows, a stop waits in the debugger window.
   WindowStop window_stop_{menu_.debugger_view(), [this] { return PumpWhileStopped(); }};
 };

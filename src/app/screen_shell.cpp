@@ -1,13 +1,11 @@
 #include "app/screen_shell.h"
 
-#include "app/player.h"
+#include "vm/machine.h"
 #include "vm/value_ops.h"
 
 namespace pelka::app {
 
-ScreenShell::ScreenShell(Player& player, platform::Window& window, platform::Clock& clock,
-                         platform::Profiler& profiler)
-    : player_(player), window_(window), clock_(clock), profiler_(profiler) {}
+ScreenShell::ScreenShell(const Parts& parts) : parts_(parts) {}
 
 void ScreenShell::DrawFrame() {
   Present(screen_.DrawAll(Settings()));
@@ -23,20 +21,20 @@ void ScreenShell::ShowBusy(bool force) {
 
 graphics::FrameSettings ScreenShell::Settings() {
   graphics::FrameSettings settings;
-  settings.profiler = &profiler_;
+  settings.profiler = &parts_.profiler;
   if (!Booting() && !PageNotReady()) {
-    const vm::TValueRec* colour = vm::GlobalValueRef(player_.machine(), "$bgcolor");
+    const vm::TValueRec* colour = vm::GlobalValueRef(parts_.scripts.machine(), "$bgcolor");
     settings.background = static_cast<graphics::Colour>(colour ? vm::ToInt(*colour) : 0);
   }
   return settings;
 }
 
 void ScreenShell::Present(const platform::PixelView& frame) {
-  if (frame.pixels != nullptr) window_.Present(frame);
+  if (frame.pixels != nullptr) parts_.window.Present(frame);
 }
 
 void ScreenShell::OnResize(bool from_window) {
-  if (closing_ || (from_window && !player_.boot_state().booted)) return;
+  if (closing_ || (from_window && !parts_.boot.booted)) return;
   if (screen_.track_screen_size()) PublishScreenSize();
   screen_.EnsureOffscreenSize();
   // Every display method but B shows the display surface.
@@ -50,15 +48,15 @@ void ScreenShell::PublishScreenSize() {
 
 void ScreenShell::TogglePause() {
   if (Booting() || DesignMode()) return;
-  player_.frame_loop().set_check_exec(!player_.frame_loop().check_exec());
+  parts_.frame_loop.set_check_exec(!parts_.frame_loop.check_exec());
 }
 
 const graphics::TPatternList& ScreenShell::Patterns() {
-  return player_.patterns().list();
+  return parts_.patterns.list();
 }
 
 bool ScreenShell::DrawingStep() {
-  return player_.frame_loop().drawing_step();
+  return parts_.frame_loop.drawing_step();
 }
 
 void ScreenShell::SetWindowSize(int32_t width, int32_t height, bool track) {
@@ -69,37 +67,38 @@ void ScreenShell::SetWindowSize(int32_t width, int32_t height, bool track) {
 }
 
 bool ScreenShell::Booting() {
-  return player_.boot_state().booting;
+  return parts_.boot.booting;
 }
 
 bool ScreenShell::Booted() {
-  return player_.boot_state().booted;
+  return parts_.boot.booted;
 }
 
 bool ScreenShell::PageNotReady() {
-  return player_.boot_state().page_not_ready;
+  return parts_.boot.page_not_ready;
 }
 
 bool ScreenShell::DesignMode() {
-  return player_.project().design_mode();
+  return parts_.project.design_mode();
 }
 
 void ScreenShell::EvalStatements(const std::string& text) {
-  player_.script_host().EvalStatements(text);
+  parts_.scripts.EvalStatements(text);
 }
 
 void ScreenShell::SetGlobalInt(const std::string& name, int32_t value) {
   // A global that cannot be found or made is passed over.
-  if (vm::TValueRec* global = vm::GlobalValueRef(player_.machine(), name))
-    vm::SetInt(player_.machine(), *global, value);
+  vm::Machine& machine = parts_.scripts.machine();
+  if (vm::TValueRec* global = vm::GlobalValueRef(machine, name))
+    vm::SetInt(machine, *global, value);
 }
 
 bool ScreenShell::IsLiveObject(graphics::OwnerId owner) {
-  return player_.machine().ObjectFromId(owner) != 0;
+  return parts_.scripts.machine().ObjectFromId(owner) != 0;
 }
 
 bool ScreenShell::SelectObject(graphics::OwnerId owner) {
-  vm::Machine& machine = player_.machine();
+  vm::Machine& machine = parts_.scripts.machine();
   vm::TValueRec* select = vm::GlobalValueRef(machine, "$_tmp_cur_select");
   if (select == nullptr) return false;
   vm::SetObject(machine, *select, machine.ObjectFromId(owner));
@@ -107,16 +106,16 @@ bool ScreenShell::SelectObject(graphics::OwnerId owner) {
 }
 
 void ScreenShell::RunDrawingStep() {
-  player_.frame_loop().RunDrawingStep();
+  parts_.frame_loop.RunDrawingStep();
 }
 
 void ScreenShell::RunFramePass() {
   bool idle_done = true;
-  player_.frame_loop().Main(idle_done);
+  parts_.frame_loop.Main(idle_done);
 }
 
 uint32_t ScreenShell::TimeMs() {
-  return clock_.TickCount();
+  return parts_.clock.TickCount();
 }
 
 }  // namespace pelka::app

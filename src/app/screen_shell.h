@@ -5,21 +5,41 @@
 #include <cstdint>
 #include <string>
 
+#include "app/boot_state.h"
+#include "app/frame_loop.h"
 #include "app/screen_mouse.h"
 #include "graphics/screen.h"
 #include "graphics/sprite_natives.h"
 #include "platform/clock.h"
 #include "platform/profiler.h"
 #include "platform/window.h"
+#include "resource/machine_host.h"
+#include "resource/pattern_book.h"
+#include "resource/project_manager.h"
 
 namespace pelka::app {
 
-class Player;
-
 class ScreenShell : public graphics::SpriteStage, public MouseClient {
  public:
-  ScreenShell(Player& player, platform::Window& window, platform::Clock& clock,
-              platform::Profiler& profiler);
+  // What the screen reaches of the running system; each part outlives the shell, and none is
+  // asked anything while the shell is made.
+  struct Parts {
+    platform::Window& window;
+    platform::Clock& clock;
+    platform::Profiler& profiler;
+    // The boot's progress: whether resizes and the pause apply, and the background's fill.
+    const BootState& boot;
+    // Its design mode.
+    const resource::TPrjManager& project;
+    // The script globals ("$bgcolor", the screen size, the selected object), the objects the
+    // mouse picks and the statements it evaluates.
+    resource::MachineHost& scripts;
+    resource::PatternBook& patterns;
+    // The run switch, the drawing step and the passes the mouse asks for.
+    FrameLoop& frame_loop;
+  };
+
+  explicit ScreenShell(const Parts& parts);
 
   graphics::TScreen& screen() { return screen_; }
   const graphics::TScreen& screen() const { return screen_; }
@@ -68,10 +88,7 @@ class ScreenShell : public graphics::SpriteStage, public MouseClient {
   // A frame the screen drew, shown in the window; an empty one is not shown.
   void Present(const platform::PixelView& frame);
 
-  Player& player_;
-  platform::Window& window_;
-  platform::Clock& clock_;
-  platform::Profiler& profiler_;
+  Parts parts_;
   graphics::TScreen screen_;
   ScreenMouse mouse_{screen_, *this};
   graphics::SpriteNativeState sprite_state_;

@@ -27,7 +27,7 @@ class BuiltPlayerTest : public ::testing::Test {
         backend, console, options, platform::FileSystem::ToInsidePath(PELKA_BINARY_DIR), game_dir);
   }
   vm::TRTTI* Class(const std::string& name) {
-    return resource::MachineHost::ClassOf(player->world().root()->Find(name));
+    return resource::MachineHost::ClassOf(player->game().world().root()->Find(name));
   }
   // The class's native method of that name, none when there is no such native.
   vm::TNativeFunction* Native(const std::string& class_name, const std::string& name) {

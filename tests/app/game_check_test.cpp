@@ -14,7 +14,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/player.h"
+#include "app/exit_status.h"
 #include "player_run.h"
 
 namespace pelka::app {

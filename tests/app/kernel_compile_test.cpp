@@ -59,11 +59,11 @@ TEST_F(KernelCompileTest, EveryKernelClassCompilesAfterItsParent) {
   ASSERT_EQ(Run(PELKA_BINARY_DIR), kExitNormal);
   // The kernel's classes only: a page's own classes compile as their copies in the project.
   ClassCollector collector;
-  resource::TResource* kernel_classes = player->world().root()->Find("classes");
+  resource::TResource* kernel_classes = player->game().world().root()->Find("classes");
   ASSERT_NE(kernel_classes, nullptr);
   kernel_classes->Accept(collector);
   ASSERT_GT(collector.classes.size(), 20u);
-  vm::TRTTI* object = resource::MachineHost::ClassOf(player->world().root()->Find("Object"));
+  vm::TRTTI* object = resource::MachineHost::ClassOf(player->game().world().root()->Find("Object"));
   ASSERT_NE(object, nullptr);
   for (resource::TResource* resource : collector.classes) {
     SCOPED_TRACE(resource->FullName());
@@ -77,9 +77,9 @@ TEST_F(KernelCompileTest, EveryKernelClassCompilesAfterItsParent) {
 
   // The natives the boot binds are declared; subclasses share the inherited entries.
   vm::TRTTI* sprite =
-      resource::MachineHost::ClassOf(player->world().root()->Find("classes.scr.Sprite"));
+      resource::MachineHost::ClassOf(player->game().world().root()->Find("classes.scr.Sprite"));
   vm::TRTTI* character =
-      resource::MachineHost::ClassOf(player->world().root()->Find("classes.game.Char"));
+      resource::MachineHost::ClassOf(player->game().world().root()->Find("classes.game.Char"));
   ASSERT_TRUE(sprite && character);
   for (const char* name : {"print", "getkey", "valueOf", "_n_setGenAttr"}) {
     ASSERT_NE(object->FindMethod(name), nullptr) << name;

@@ -170,7 +170,7 @@ TEST_F(KernelDefaultsTest, TheRankingOpensItsOwnAddressWhenGivenNone) {
       "r.open(\"https://example.com/other\");\r\n"
       "exitGame();\r\n",
       " <Ranking name=\"rank\" browserURL=\"https://example.com/rank\"/>\r\n");
-  const uint32_t project = player->project().fingerprint();
+  const uint32_t project = player->game().project().fingerprint();
   const uint32_t kernel = player->boot_state().kernel_id;
   platform::RecordedLauncher unused_launcher;
   services::TRanking signer(backend.clock(), unused_launcher, console,

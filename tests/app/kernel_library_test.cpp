@@ -23,11 +23,11 @@ class KernelLibraryTest : public testing::BuiltPlayerTest {
   }
   // Runs statements in a class derived from classes.lang.Object; true when they ran through.
   bool Run(const std::string& statements) {
-    return player->world().host()->EvalStatements("extends Object;\r\n" + statements) == 0;
+    return player->game().world().host()->EvalStatements("extends Object;\r\n" + statements) == 0;
   }
   std::string Global(const std::string& name) {
-    vm::TValueRec* value = vm::GlobalValueRef(player->machine(), name);
-    return value ? vm::ToText(player->machine(), *value) : "(none)";
+    vm::TValueRec* value = vm::GlobalValueRef(player->game().machine(), name);
+    return value ? vm::ToText(player->game().machine(), *value) : "(none)";
   }
   const std::vector<std::string>& Boxes() { return backend.recorded_message_box().shown(); }
 };

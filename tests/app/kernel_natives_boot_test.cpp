@@ -41,8 +41,8 @@ class KernelNativesBootTest : public testing::BuiltPlayerTest {
 TEST_F(KernelNativesBootTest, EveryCoreNativeIsBoundWithoutAMessageBox) {
   ASSERT_EQ(player->Run(), kExitNormal);
   EXPECT_TRUE(backend.recorded_message_box().shown().empty());
-  vm::Machine& machine = player->machine();
-  resource::ResourceWorld& world = player->world();
+  vm::Machine& machine = player->game().machine();
+  resource::ResourceWorld& world = player->game().world();
   std::vector<vm::NativeTable> tables = {
       vm::ArrayNatives(machine),
       vm::ObjectNatives(machine),
@@ -52,7 +52,7 @@ TEST_F(KernelNativesBootTest, EveryCoreNativeIsBoundWithoutAMessageBox) {
       resource::GeneratorAttrNatives(),
       compiler::StringNatives(machine),
       vm::ProcessNatives(machine),
-      resource::ProjectManagerNatives(player->project()),
+      resource::ProjectManagerNatives(player->game().project()),
       resource::CMMLNatives(world),
       resource::CustomResourceNatives(world),
       resource::BuiltInResourceNatives(world),
@@ -104,14 +104,14 @@ TEST_F(KernelNativesBootTest, EveryCoreNativeIsBoundWithoutAMessageBox) {
 
 TEST_F(KernelNativesBootTest, ScriptsUseArraysAndStringsAfterTheBoot) {
   ASSERT_EQ(player->Run(), kExitNormal);
-  resource::ScriptHost* host = player->world().host();
+  resource::ScriptHost* host = player->game().world().host();
   ASSERT_EQ(
       host->EvalStatements("extends Object;\r\n$list = new Array(); $list.add(\"a\"); "
                            "$list.add(2); $text = \"\"; for ($e in $list) $text = $text + $e;"),
       0);
-  vm::TValueRec* text = vm::GlobalValueRef(player->machine(), "$text");
+  vm::TValueRec* text = vm::GlobalValueRef(player->game().machine(), "$text");
   ASSERT_NE(text, nullptr);
-  EXPECT_EQ(vm::ToText(player->machine(), *text), "a2");
+  EXPECT_EQ(vm::ToText(player->game().machine(), *text), "a2");
   EXPECT_TRUE(backend.recorded_message_box().shown().empty());
 }
 

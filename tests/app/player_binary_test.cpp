@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "app/player.h"
+#include "app/exit_status.h"
 #include "player_run.h"
 
 namespace {

@@ -110,7 +110,7 @@ TEST_F(PlayerTest, ZeroFramesEndsWhenTheSplashHides) {
 
 TEST_F(PlayerTest, BootFindsTheKernelClassesAndLists) {
   EXPECT_EQ(Run(1), kExitNormal);
-  const resource::KernelResources& kernel = player->kernel();
+  const resource::KernelResources& kernel = player->game().kernel();
   EXPECT_NE(kernel.class_object, nullptr);
   EXPECT_NE(kernel.class_string, nullptr);
   EXPECT_NE(kernel.class_array, nullptr);

@@ -1,7 +1,8 @@
 #pragma once
 // The world of tests that run a real root process: a small kernel of script classes compiled
-// through the resource tree from a scratch folder, an object of its Runner class whose method
-// becomes the root process, and a frame loop driving it.
+// through the resource tree of a game world (the player's, without the player) from a scratch
+// folder, an object of its Runner class whose method becomes the root process, and a frame loop
+// driving it.
 #include <gtest/gtest.h>
 
 #include <exception>
@@ -13,6 +14,7 @@
 #include "app/frame_loop.h"
 #include "driving_client.h"
 #include "platform/file_system.h"
+#include "resource/game_world.h"
 #include "resource/machine_host.h"
 #include "resource/recording_console.h"
 #include "resource/resource_kinds.h"
@@ -37,7 +39,6 @@ class RootProcessWorld {
   // Writes the classes' sources into a scratch folder of this test's own under `area` and
   // compiles them; the kernel must have a class Runner.
   RootProcessWorld(const std::string& area, const std::vector<KernelClass>& classes) {
-    host.Attach(world);
     scratch_ = std::filesystem::path(::testing::TempDir()) / area /
                ::testing::UnitTest::GetInstance()->current_test_info()->name();
     std::filesystem::remove_all(scratch_);
@@ -93,10 +94,11 @@ class RootProcessWorld {
   }
 
   resource::testing::RecordingConsole console;
-  vm::Machine machine{&console};
   platform::FileSystem files;
-  resource::MachineHost host{machine};
-  resource::ResourceWorld world{console, &files, &host};
+  resource::GameWorld game{console, files};
+  vm::Machine& machine = game.machine();
+  resource::MachineHost& host = game.host();
+  resource::ResourceWorld& world = game.world();
   std::string folder;
   vm::TRTTI* runner_class = nullptr;
   vm::TValueRec runner = vm::NullValue();

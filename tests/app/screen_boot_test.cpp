@@ -23,7 +23,7 @@ class ScreenBootTest : public testing::BuiltPlayerTest {
   }
 
   int32_t Global(const std::string& name) {
-    return vm::ToInt(*vm::GlobalValueRef(player->machine(), name));
+    return vm::ToInt(*vm::GlobalValueRef(player->game().machine(), name));
   }
 };
 
@@ -40,7 +40,7 @@ TEST_F(ScreenBootTest, SpriteAndWindowNativesAreBound) {
 
 TEST_F(ScreenBootTest, SetSizeResizesTheScreenAndWritesTheGlobalsWhenTracking) {
   ASSERT_EQ(player->Run(), kExitNormal);
-  resource::ScriptHost* host = player->world().host();
+  resource::ScriptHost* host = player->game().world().host();
   ASSERT_EQ(host->EvalStatements("extends Object;\r\n$ScreenWidth = 0; $w = new Window(); "
                                  "$w.setSize(320, 200, 0);"),
             0);

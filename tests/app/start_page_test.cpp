@@ -53,9 +53,9 @@ TEST_F(StartPageTest, AMissingStartPageIsMadeInTheGameFolder) {
             " </resourcelist>\r\n <resourcelist name=\"classes\">\r\n </resourcelist>\r\n"
             " <resourcelist name=\"gen\">\r\n </resourcelist>\r\n</resourcelist>\r\n");
   EXPECT_EQ(player->page_dir(), game_dir);
-  EXPECT_EQ(player->pages().page_path(), game_dir + "\\index.cmml");
+  EXPECT_EQ(player->game().pages().page_path(), game_dir + "\\index.cmml");
   EXPECT_EQ(backend.headless_window().caption(), "Quest 2");
-  EXPECT_EQ(player->project().getParam("savedVersion"), "1080");
+  EXPECT_EQ(player->game().project().getParam("savedVersion"), "1080");
 }
 
 // Nobody can fix the page of a headless run: it ends at once, with a status of its own.
@@ -69,13 +69,13 @@ TEST_F(StartPageTest, AClassThatDoesNotCompileIsReportedAndAHeadlessRunEnds) {
   EXPECT_TRUE(player->boot_state().booted);
   EXPECT_FALSE(player->boot_state().failed);
   EXPECT_TRUE(player->boot_state().page_not_ready);
-  EXPECT_FALSE(RootDriver(player->machine()).HasRootProcess());
+  EXPECT_FALSE(RootDriver(player->game().machine()).HasRootProcess());
   EXPECT_FALSE(player->frame_loop().check_exec()) << "the game never started";
 }
 
 TEST_F(StartPageTest, ProjectWithoutAGameFolderProjectStillStarts) {
   EXPECT_EQ(Run(1), kExitNormal);
-  EXPECT_EQ(player->project().project_file(), game_dir + "\\default.pelkaprj")
+  EXPECT_EQ(player->game().project().project_file(), game_dir + "\\default.pelkaprj")
       << "the page's folder gets its project";
   EXPECT_EQ(backend.headless_window().caption(), "Pelka System");
 }

@@ -177,26 +177,54 @@ TEST_F(AboutViewTest, TheCloseBoxClosesTheWindowAndTheModelKnows) {
   EXPECT_TRUE(backend->tool_ui().IsToolWindowOpen(AboutView::kWindowId));
 }
 
-TEST_F(ToolWindowsTest, TheProfilerResultsShowTheGridAndTheSortButtons) {
+// The profiler's results window's model: passes of several lengths measured, sorted by their total
+// time.
+struct MeasuredResults {
+  MeasuredResults() {
+    profiler.ResetSections();
+    const struct {
+      int section;
+      int passes;
+      double ms;
+    } passes[] = {{45, 10, 5}, {47, 4, 12}, {10, 1, 100}, {70, 3, 1}};
+    for (const auto& pass : passes) {
+      for (int i = 0; i < pass.passes; ++i) {
+        profiler.BeginSection(pass.section);
+        clock.Advance(pass.ms);
+        profiler.EndSection(pass.section);
+      }
+    }
+    results.ShowResults();
+    results.Sort(services::TFormTimeAnaResult::Order::kTotalTime);
+  }
+
   platform::VirtualClock clock;
   services::TTimeAnalyzer profiler{clock};
-  profiler.ResetSections();
-  const struct {
-    int section;
-    int passes;
-    double ms;
-  } passes[] = {{45, 10, 5}, {47, 4, 12}, {10, 1, 100}, {70, 3, 1}};
-  for (const auto& pass : passes) {
-    for (int i = 0; i < pass.passes; ++i) {
-      profiler.BeginSection(pass.section);
-      clock.Advance(pass.ms);
-      profiler.EndSection(pass.section);
-    }
-  }
   services::TFormTimeAnaResult results{profiler};
-  results.ShowResults();
-  results.Sort(services::TFormTimeAnaResult::Order::kTotalTime);
-  TimeAnaResultView view{results, backend->tool_ui()};
+};
+
+TEST_F(AboutViewTest, TwoWindowsOpenAtOnceShareOneFontAtlasAndEachShowsItsPicture) {
+  ASSERT_NE(backend, nullptr);
+  MeasuredResults measured;
+  AboutView about_view{about, backend->tool_ui()};
+  TimeAnaResultView results_view{measured.results, backend->tool_ui()};
+  about_view.Show();
+  results_view.Show();
+  const void* atlas = platform::SdlToolFontAtlas(*backend, AboutView::kWindowId);
+  ASSERT_NE(atlas, nullptr);
+  EXPECT_EQ(platform::SdlToolFontAtlas(*backend, TimeAnaResultView::kWindowId), atlas);
+  // Each window's text is drawn from its own renderer's texture of the one atlas, in either order.
+  Shot results_shot = ToolShot(TimeAnaResultView::kWindowId);
+  testing::ExpectToolPicture(results_shot.pixels, results_shot.width, results_shot.height,
+                             "time_ana_result");
+  Shot about_shot = ToolShot(AboutView::kWindowId);
+  testing::ExpectToolPicture(about_shot.pixels, about_shot.width, about_shot.height, "about");
+  EXPECT_EQ(platform::SdlToolFontBuilds(*backend), 1);
+}
+
+TEST_F(ToolWindowsTest, TheProfilerResultsShowTheGridAndTheSortButtons) {
+  MeasuredResults measured;
+  TimeAnaResultView view{measured.results, backend->tool_ui()};
   view.Show();
   platform::SdlWindowPlace place = ToolPlace(TimeAnaResultView::kWindowId);
   EXPECT_EQ(place.title, "測定結果");

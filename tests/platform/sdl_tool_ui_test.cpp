@@ -223,6 +223,27 @@ TEST_F(SdlToolUiTest, KeysAndClicksOfAToolWindowAreNotTheGames) {
   EXPECT_EQ(keys, 1);
 }
 
+TEST_F(SdlToolUiTest, EveryWindowOfTheToolkitDrawsWithTheOneAtlasBuiltOnce) {
+  SdlToolUi& tools = sdl_->sdl_tool_ui();
+  EXPECT_EQ(tools.fonts().builds(), 0) << "nothing is rasterised before a window needs it";
+  ui().SetMenuBar([] {});
+  ui().OpenToolWindow("a", kCaption, 200, 100, [] { return true; }, {});
+  ui().OpenToolWindow("b", kCaption, 240, 130, [] { return true; }, {});
+  for (int pass = 0; pass < 3; ++pass)
+    ui().DrawToolWindows();
+  const ImFontAtlas* shared = tools.MenuBarFontAtlas();
+  ASSERT_NE(shared, nullptr);
+  EXPECT_EQ(tools.ToolFontAtlasOf("a"), shared);
+  EXPECT_EQ(tools.ToolFontAtlasOf("b"), shared);
+  // A window opened after one closed draws with it too, and nothing is built again.
+  ui().CloseToolWindow("a");
+  ui().OpenToolWindow("c", kCaption, 200, 100, [] { return true; }, {});
+  ui().DrawToolWindows();
+  EXPECT_EQ(tools.ToolFontAtlasOf("a"), nullptr);
+  EXPECT_EQ(tools.ToolFontAtlasOf("c"), shared);
+  EXPECT_EQ(tools.fonts().builds(), 1);
+}
+
 TEST_F(SdlToolUiTest, TheMenuBarGrowsTheWindowAndTakesThePressesOnIt) {
   const SdlWindowPlace before = Main();
   ui().SetMenuBar([] {});

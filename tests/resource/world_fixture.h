@@ -2,7 +2,8 @@
 // Resource worlds for tests, each fresh for its test: a recording console, the real file system
 // with a scratch folder of the test's own as the world's base folder, and a script host.
 //   WorldTest        the fake script machine (FakeScriptHost)
-//   MachineWorld     the real script machine, for a fixture that brings its own kernel
+//   MachineWorld     the real script machine in the player's world (GameWorld), for a fixture
+//                    that brings its own kernel
 //   ScriptWorldTest  the real machine with a small kernel of its own: Object, String, Array, CMML,
 //                    BuiltInResource, Boot, the game class Char and the custom resource classes
 //                    CustomResource, MemoryCard, Ranking, Page and Probe. The natives that
@@ -27,6 +28,7 @@
 #include "recording_console.h"
 #include "resource/cmml_natives.h"
 #include "resource/custom_resource_natives.h"
+#include "resource/game_world.h"
 #include "resource/generator_natives.h"
 #include "resource/kernel_natives.h"
 #include "resource/machine_host.h"
@@ -54,6 +56,33 @@ inline std::string Cp(const char* utf8) {
   return platform::Utf8ToCp932(utf8);
 }
 
+class RecordingShell : public PageShell {
+ public:
+  void SetBusy(bool on) override { busy = on; }
+  void SetPageNotReady(bool not_ready) override { page_not_ready = not_ready; }
+  void ClearDisplayList() override { calls.push_back("clear display list"); }
+  void StopSound() override { calls.push_back("stop sound"); }
+  void RebuildPatterns() override { calls.push_back("rebuild patterns"); }
+  void SetScreenDesignMode(bool design) override { screen_design = design; }
+  void StartSequencerTimer() override { calls.push_back("sequencer timer"); }
+  void PageStarted() override { calls.push_back("page started"); }
+  void RefreshDebugger() override { calls.push_back("refresh debugger"); }
+  void CloseMainWindow() override { ++closes; }
+
+  bool busy = false;
+  bool page_not_ready = true;
+  bool screen_design = false;
+  int closes = 0;
+  std::vector<std::string> calls;
+};
+
+class FixedClock : public platform::Clock {
+ public:
+  double NowMs() override { return 0; }
+  uint32_t TickCount() override { return 1234; }
+  void Sleep(uint32_t) override {}
+};
+
 // What a world is told and where its files are, made before its script host.
 struct WorldFiles {
   RecordingConsole console;
@@ -61,27 +90,35 @@ struct WorldFiles {
 };
 
 struct FakeScripts : WorldFiles {
+  FakeScripts() { host.Attach(world); }
   FakeScriptHost host;
+  ResourceWorld world{console, &files, &host};
 };
 
+// The player's world: the real machine and its host, the tree, the project and the pages, whose
+// shell records what it is asked.
 struct MachineScripts : WorldFiles {
-  vm::Machine machine{&console};
-  MachineHost host{machine};
+  FixedClock clock;
+  RecordingShell shell;
+  GameWorld game{console, files, clock, shell};
+  vm::Machine& machine = game.machine();
+  MachineHost& host = game.host();
+  ResourceWorld& world = game.world();
 };
 
 template <class Scripts>
 class TestWorld : public Scripts {
  public:
   TestWorld() {
-    this->host.Attach(world);
     folder = scratch_.inside();
-    world.set_base_folder(folder);
+    this->world.set_base_folder(folder);
   }
   TestWorld(const TestWorld&) = delete;
   TestWorld& operator=(const TestWorld&) = delete;
 
   // Makes the tree of `text` the root, with its "usrglobal" as the global-value list.
   TResource* Load(const std::string& text) {
+    ResourceWorld& world = this->world;
     world.SetRoot(ReadResourceText(world, text));
     if (world.root()) {
       world.set_user_globals(dynamic_cast<TResourceList*>(world.root()->Find("usrglobal")));
@@ -98,7 +135,6 @@ class TestWorld : public Scripts {
 
   std::vector<std::string> Alerts() const { return this->console.Alerts(); }
 
-  ResourceWorld world{this->console, &this->files, &this->host};
   std::string folder;  // the scratch folder, as the system writes paths
 
  private:
@@ -273,33 +309,6 @@ class ScriptWorldTest : public ::testing::Test, public MachineWorld {
   }
 };
 
-class RecordingShell : public PageShell {
- public:
-  void SetBusy(bool on) override { busy = on; }
-  void SetPageNotReady(bool not_ready) override { page_not_ready = not_ready; }
-  void ClearDisplayList() override { calls.push_back("clear display list"); }
-  void StopSound() override { calls.push_back("stop sound"); }
-  void RebuildPatterns() override { calls.push_back("rebuild patterns"); }
-  void SetScreenDesignMode(bool design) override { screen_design = design; }
-  void StartSequencerTimer() override { calls.push_back("sequencer timer"); }
-  void PageStarted() override { calls.push_back("page started"); }
-  void RefreshDebugger() override { calls.push_back("refresh debugger"); }
-  void CloseMainWindow() override { ++closes; }
-
-  bool busy = false;
-  bool page_not_ready = true;
-  bool screen_design = false;
-  int closes = 0;
-  std::vector<std::string> calls;
-};
-
-class FixedClock : public platform::Clock {
- public:
-  double NowMs() override { return 0; }
-  uint32_t TickCount() override { return 1234; }
-  void Sleep(uint32_t) override {}
-};
-
 class PageWorld : public MachineWorld {
  public:
   PageWorld() {
@@ -349,11 +358,9 @@ class PageWorld : public MachineWorld {
     if (machine.RootProcess && !machine.RootProcess->halted) vm::Run(*machine.RootProcess, 123456);
   }
 
-  storage::Cookies cookies;
-  FixedClock clock;
-  TPrjManager project{world, clock};
-  RecordingShell shell;
-  TPages pages{world, host, project, cookies, shell};
+  storage::Cookies& cookies = game.cookies();
+  TPrjManager& project = game.project();
+  TPages& pages = game.pages();
   std::string game_dir;
 
  private:

@@ -10,28 +10,46 @@
 namespace pelka::platform {
 namespace {
 
-void LoadFont(ImGuiIO& io) {
+void LoadFont(ImFontAtlas& fonts) {
   std::error_code error;
   if (std::filesystem::is_regular_file(kToolFontFile, error) &&
-      io.Fonts->AddFontFromFileTTF(kToolFontFile, kToolFontPixels, nullptr,
-                                   io.Fonts->GetGlyphRangesJapanese()) != nullptr) {
+      fonts.AddFontFromFileTTF(kToolFontFile, kToolFontPixels, nullptr,
+                               fonts.GetGlyphRangesJapanese()) != nullptr) {
     return;
   }
-  io.Fonts->AddFontDefault();
+  fonts.AddFontDefault();
 }
 
 }  // namespace
 
-void ImGuiSurface::Attach(SDL_Window* window, SDL_Renderer* renderer, bool keyboard) {
+ToolFontAtlas::ToolFontAtlas() = default;
+ToolFontAtlas::~ToolFontAtlas() = default;
+
+ImFontAtlas* ToolFontAtlas::Get() {
+  if (atlas_ == nullptr) {
+    atlas_ = std::make_unique<ImFontAtlas>();
+    LoadFont(*atlas_);
+    // The pixels as the renderers' back end takes them: every texture is made from these.
+    unsigned char* pixels = nullptr;
+    int width = 0;
+    int height = 0;
+    atlas_->GetTexDataAsRGBA32(&pixels, &width, &height);
+    ++builds_;
+  }
+  return atlas_.get();
+}
+
+void ImGuiSurface::Attach(SDL_Window* window, SDL_Renderer* renderer, bool keyboard,
+                          ToolFontAtlas& fonts) {
   Detach();
   ImGuiContext* previous = ImGui::GetCurrentContext();
-  context_ = ImGui::CreateContext();
+  fonts_ = fonts.Get();
+  context_ = ImGui::CreateContext(fonts_);
   ImGui::SetCurrentContext(context_);
   ImGuiIO& io = ImGui::GetIO();
   // Nothing of the tool windows is remembered between runs.
   io.IniFilename = nullptr;
   io.LogFilename = nullptr;
-  LoadFont(io);
   ImGui::StyleColorsLight();
   ImGui::GetStyle().WindowRounding = 0;
   ImGui_ImplSDL2_InitForSDLRenderer(window);
@@ -49,6 +67,17 @@ void ImGuiSurface::Detach() {
   ImGui::DestroyContext(context_);
   context_ = nullptr;
   renderer_ = nullptr;
+  fonts_ = nullptr;
+  font_texture_ = nullptr;
+}
+
+const ImFontAtlas* ImGuiSurface::FontAtlas() const {
+  if (context_ == nullptr) return nullptr;
+  ImGuiContext* previous = ImGui::GetCurrentContext();
+  ImGui::SetCurrentContext(context_);
+  const ImFontAtlas* atlas = ImGui::GetIO().Fonts;
+  ImGui::SetCurrentContext(previous);
+  return atlas;
 }
 
 void ImGuiSurface::MakeCurrent() {
@@ -85,7 +114,9 @@ bool ImGuiSurface::PopupOpen() {
 void ImGuiSurface::Frame(const std::function<void()>& body) {
   if (context_ == nullptr) return;
   MakeCurrent();
+  if (font_texture_ != nullptr) fonts_->SetTexID(font_texture_);
   ImGui_ImplSDLRenderer_NewFrame();
+  font_texture_ = fonts_->TexID;
   ImGui_ImplSDL2_NewFrame();
   ImGui::NewFrame();
   body();

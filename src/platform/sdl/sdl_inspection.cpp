@@ -44,6 +44,16 @@ bool InspectSdlToolWindow(Backend& backend, const std::string& id, SdlWindowPlac
   return true;
 }
 
+const void* SdlToolFontAtlas(Backend& backend, const std::string& id) {
+  auto* sdl = dynamic_cast<SdlBackend*>(&backend);
+  return sdl != nullptr ? sdl->sdl_tool_ui().ToolFontAtlasOf(id) : nullptr;
+}
+
+int SdlToolFontBuilds(Backend& backend) {
+  auto* sdl = dynamic_cast<SdlBackend*>(&backend);
+  return sdl != nullptr ? sdl->sdl_tool_ui().fonts().builds() : -1;
+}
+
 namespace {
 
 SDL_Window* ToolWindowOf(Backend& backend, const std::string& id) {

@@ -40,6 +40,13 @@ bool ReadSdlToolWindow(Backend& backend, const std::string& id, std::vector<Colo
 // The place of the tool window known by `id`; `exists` is false when none is open.
 bool InspectSdlToolWindow(Backend& backend, const std::string& id, SdlWindowPlace& place);
 
+// The font atlas that the tool window known by `id` draws with, only to be told apart from
+// another; null when `backend` is not an SDL back end or no such window is open.
+const void* SdlToolFontAtlas(Backend& backend, const std::string& id);
+// How often the back end built the atlas that all its toolkit windows share; -1 when `backend` is
+// not an SDL back end.
+int SdlToolFontBuilds(Backend& backend);
+
 // Sends what the window manager sends when the user clicks the close box of the tool window known
 // by `id`; the back end's next poll of events takes it. False when no such window is open.
 bool PushSdlToolCloseBox(Backend& backend, const std::string& id);

@@ -65,7 +65,9 @@ void SdlToolUi::SetMenuBar(MenuBarDrawer drawer) {
     main_ui_.Detach();
     return;
   }
-  if (!main_ui_.attached()) main_ui_.Attach(window_.main_window(), window_.main_renderer(), false);
+  if (!main_ui_.attached()) {
+    main_ui_.Attach(window_.main_window(), window_.main_renderer(), false, fonts_);
+  }
   window_.SetTopBar(MeasureMenuBar(), [this] { DrawMenuBar(); });
   // Full screen keeps no bar, and with it no toolkit on the game's window.
   if (!window_.HasTopBar()) main_ui_.Detach();
@@ -121,7 +123,7 @@ void SdlToolUi::OpenToolWindow(const std::string& id, const std::string& caption
     tools_.pop_back();
     return;
   }
-  tool.ui.Attach(window, tool.canvas.renderer(), true);
+  tool.ui.Attach(window, tool.canvas.renderer(), true, fonts_);
 }
 
 bool SdlToolUi::IsToolWindowOpen(const std::string& id) const {
@@ -148,6 +150,11 @@ SdlToolUi::ToolWindow* SdlToolUi::Find(const std::string& id) {
 SDL_Window* SdlToolUi::FindWindow(const std::string& id) {
   ToolWindow* tool = Find(id);
   return tool != nullptr ? tool->window : nullptr;
+}
+
+const ImFontAtlas* SdlToolUi::ToolFontAtlasOf(const std::string& id) {
+  ToolWindow* tool = Find(id);
+  return tool != nullptr ? tool->ui.FontAtlas() : nullptr;
 }
 
 SdlToolUi::ToolWindow* SdlToolUi::FindById(Uint32 window_id) {

@@ -41,6 +41,12 @@ class SdlToolUi : public ToolUi {
   bool ReadToolWindow(const std::string& id, std::vector<Colour>& pixels, int& width, int& height);
   // The SDL window of an open tool window; null when none is open under `id`.
   SDL_Window* FindWindow(const std::string& id);
+  // The font atlas that the open tool window known by `id` draws with, and the menu bar's; none
+  // when there is no such window or no bar.
+  const ImFontAtlas* ToolFontAtlasOf(const std::string& id);
+  const ImFontAtlas* MenuBarFontAtlas() const { return main_ui_.FontAtlas(); }
+  // The atlas that every window of the toolkit shares.
+  const ToolFontAtlas& fonts() const { return fonts_; }
 
  private:
   struct ToolWindow {
@@ -66,6 +72,8 @@ class SdlToolUi : public ToolUi {
 
   SdlWindow& window_;
   MenuBarDrawer menu_bar_;
+  // Built once, for the first window of the toolkit; it outlives every context.
+  ToolFontAtlas fonts_;
   ImGuiSurface main_ui_;
   // Passes in which the main window is drawn again, so that the bar follows the mouse.
   int main_redraws_due_ = 0;
