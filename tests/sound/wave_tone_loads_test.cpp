@@ -12,18 +12,13 @@ namespace pelka::sound {
 namespace {
 
 using testing::FakeAudioDevice;
+using testing::LoadWave;
 using testing::LoopAtTopSpeed;
 using testing::MakeWave;
 using testing::MemoryFiles;
 using testing::Music;
 
 constexpr int kMostLoads = TSynthesizer::kMaxWaveLoadsPerSong;
-
-void LoadWave(MusicProgram& p, const std::string& name, int tone) {
-  p.push_back(kCmdLoadWaveTone);
-  p.insert(p.end(), name.begin(), name.end());
-  p.insert(p.end(), {0, static_cast<uint8_t>(tone)});
-}
 
 class WaveToneLoadsTest : public ::testing::Test {
  protected:

@@ -10,8 +10,9 @@
 #include <vector>
 
 #include "sound/lumetra.h"
+#include "sound/music_file.h"
 #include "sound/sound_fixtures.h"
-#include "tools/mml/lmt_writer.h"
+#include "tools/mml/song_compiler.h"
 
 namespace pelka::tools::mml::testing {
 
@@ -20,7 +21,7 @@ class SongPlayer {
   // `files` are the other files the song may read, by name.
   explicit SongPlayer(const Song& song, std::map<std::string, std::string> files = {}) {
     files_.files = std::move(files);
-    files_.files["song.lmt"] = WriteLmt(song);
+    files_.files["song.lmt"] = sound::WriteMusic(song.programs);
     EXPECT_EQ(lumetra_.LoadMusic("song.lmt"), sound::kStatusOk);
     lumetra_.StartMusic();
     for (int v = 0; v < kVoiceCount; ++v)
