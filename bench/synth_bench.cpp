@@ -191,8 +191,8 @@ Render RenderOurs(Files& files, long total, bool effects, const char* song = "so
   RingDevice device;
   TLumetra lumetra(device, files);
   // The player's ring and effect delay.
-  lumetra.Enveloper().SetBufferSize(SoundSystem::kBufferSize);
-  lumetra.Enveloper().SetDelay(SoundSystem::kDelay);
+  lumetra.Renderer().SetBufferSize(SoundSystem::kBufferSize);
+  lumetra.Renderer().SetDelay(SoundSystem::kDelay);
   if (!lumetra.LoadToneFile("tones.wdt")) {
     std::fprintf(stderr, "bench_synth: kernel/tones.wdt did not load\n");
     std::exit(1);
@@ -211,7 +211,7 @@ Render RenderOurs(Files& files, long total, bool effects, const char* song = "so
   const double t0 = NowNs();
   for (long done = 0; done < total; done += kBlock) {
     if (effects) {
-      const TEffectSlots& slots = lumetra.Enveloper().Effects();
+      const TEffectSlots& slots = lumetra.Renderer().Effects();
       for (int s = 1; s < TEffectSlots::kSlotCount; ++s) {
         if (slots.Slot(s).Remaining == 0) lumetra.PlayEffectFile(handles[next++ % kEffects]);
       }
@@ -223,7 +223,7 @@ Render RenderOurs(Files& files, long total, bool effects, const char* song = "so
   const double elapsed = (NowNs() - t0) / 1e9;
   // Both songs loop for ever: a voice that stopped would leave its work out of the figure.
   for (int v = 0; v < TSequencer::kVoiceCount; ++v) {
-    if (lumetra.Enveloper().Sequencer().Voice(v).State == RunState::kStopped) {
+    if (lumetra.Renderer().Sequencer().Voice(v).State == RunState::kStopped) {
       std::fprintf(stderr, "bench_synth: voice %d of %s stopped\n", v, song);
       std::exit(1);
     }

@@ -46,8 +46,7 @@ void TSequencer::Stop(int v) {
   voices_[v].NextTime = Clock + 1;
 }
 
-int32_t TSequencer::RunSample(TSynthesizer& synth, bool second) {
-  int32_t mix = 0;
+void TSequencer::RunSample(TSynthesizer& synth, bool second) {
   for (int v = 0; v < kVoiceCount; ++v) {
     if (!HasProgram(v)) {
       Stop(v);
@@ -56,13 +55,12 @@ int32_t TSequencer::RunSample(TSynthesizer& synth, bool second) {
     VoiceState& voice = voices_[v];
     voice.Allowance = std::min(kCommandBurst, voice.Allowance + kCommandsPerSample);
     if (voice.State != RunState::kPlaying) continue;
-    mix += synth.VoiceSample(v, second, voice.NextTime - Clock);
+    synth.PlayVoice(v, second, voice.NextTime - Clock);
     RunEvents(v, synth);
   }
   int64_t accumulated = Tempo + TempoAcc;
   Clock += accumulated / 120 - TempoAcc / 120;
   TempoAcc = accumulated;
-  return mix;
 }
 
 bool TSequencer::Spend(int v, int32_t commands) {

@@ -1,6 +1,7 @@
 #pragma once
 // The music sequencer: ten byte-code programs, one per voice, run in step with the output one
-// clock tick at a time. At tempo 120 the clock advances one tick per output sample; a note of
+// clock tick at a time. It drives the synthesizer's voices and mixes nothing; the commands are
+// those of music_command_list.h. At tempo 120 the clock advances one tick per output sample; a note of
 // length L lasts 2 × L ticks. Voices meet at the wait command ("l"): a voice that reaches it
 // waits until no voice is playing, then all waiting voices go on together, so a song whose voices
 // each end their loop with a wait and a jump back stays in step.
@@ -54,9 +55,11 @@ class TSequencer {
   void StartVoices();
   void StopAllVoices();
 
-  // One output sample: every playing voice sounds and runs the commands that are due, then the
-  // clock moves on. Returns the voices' mix. `second` marks the 2nd, 4th ... sample of a render.
-  int32_t RunSample(TSynthesizer& synth, bool second);
+  // One output sample: every playing voice plays its sample on the synthesizer and runs the
+  // commands that are due, then the clock moves on. Voice by voice, so a voice plays after the
+  // commands of the voices before it (a tone they define, a wait they release). `second` marks
+  // the 2nd, 4th ... sample of a render.
+  void RunSample(TSynthesizer& synth, bool second);
   // At the end of a render only the fraction of a tick is kept.
   void EndRender() { TempoAcc %= 120; }
 

@@ -160,7 +160,7 @@ TEST(CommandAllowance, AMegabyteOfNothingInALoopRendersInTime) {
     lumetra.Tick();
     samples += render == 0 ? 1 : 735;  // the first render after opening makes one sample
   }
-  const TSequencer& sequencer = lumetra.Enveloper().Sequencer();
+  const TSequencer& sequencer = lumetra.Renderer().Sequencer();
   EXPECT_EQ(sequencer.Voice(0).State, RunState::kStopped);
   EXPECT_LE(sequencer.CommandsRun(), kBurst + uint64_t{kPerSample} * samples);
 }

@@ -29,12 +29,12 @@ class SongPlayer {
   }
 
   const sound::TSequencer::VoiceState& Voice(int v) {
-    return lumetra_.Enveloper().Sequencer().Voice(v);
+    return lumetra_.Renderer().Sequencer().Voice(v);
   }
 
   // Renders `count` samples in one go; the first sample played is number 1.
   void Render(int count) {
-    int32_t length = lumetra_.Enveloper().BufferLength();
+    int32_t length = lumetra_.Renderer().BufferLength();
     device_.play = (device_.play + static_cast<size_t>(count)) % static_cast<size_t>(length);
     lumetra_.Tick();
     // The first render after opening renders a single sample.
@@ -54,8 +54,8 @@ class SongPlayer {
   int64_t Played() const { return played_; }
   // Files read so far, the song itself included.
   int FileReads() const { return files_.reads; }
-  const sound::TSequencer& Sequencer() { return lumetra_.Enveloper().Sequencer(); }
-  const sound::TSynthesizer& Synthesizer() { return lumetra_.Enveloper().Synthesizer(); }
+  const sound::TSequencer& Sequencer() { return lumetra_.Renderer().Sequencer(); }
+  const sound::TSynthesizer& Synthesizer() { return lumetra_.Renderer().Synthesizer(); }
 
   // The samples at which each voice's program moved on, and at which it jumped back.
   std::vector<int64_t> moves[kVoiceCount];
