@@ -28,6 +28,7 @@
 
 #include "peer_timing.h"
 #include "sound/lumetra.h"
+#include "sound/music_file.h"
 #include "sound/sound_system.h"
 #include "timing.h"
 
@@ -119,60 +120,41 @@ std::string EffectWave(int k) {
 // Voice v's program: its tone, envelope, speed, volume and vibrato, then a phrase of notes that
 // jumps back to its start for ever.
 MusicProgram VoiceProgram(int v) {
-  static const uint8_t kTones[10] = {4, 24, 16, 34, 48, 64, 68, 80, 2, 57};
-  MusicProgram p = {kCmdTone,
-                    kTones[v],
-                    kCmdEnvelope,
-                    static_cast<uint8_t>(v % 16),
-                    kCmdEnvelopeSpeed,
-                    static_cast<uint8_t>(3 + v),
-                    kCmdVolume,
-                    static_cast<uint8_t>(150 + 10 * v),
-                    kCmdVibrato,
-                    1,
-                    static_cast<uint8_t>(20 + 3 * v),
-                    static_cast<uint8_t>(2 + v % 4)};
+  static const int kTones[10] = {4, 24, 16, 34, 48, 64, 68, 80, 2, 57};
+  MusicProgram p;
+  AppendCommand(p, kCmdTone, {kTones[v]});
+  AppendCommand(p, kCmdEnvelope, {v % 16});
+  AppendCommand(p, kCmdEnvelopeSpeed, {3 + v});
+  AppendCommand(p, kCmdVolume, {150 + 10 * v});
+  AppendCommand(p, kCmdVibrato, {1, 20 + 3 * v, 2 + v % 4});
   const size_t loop = p.size();
   // Eighths (5512 ticks: a quarter second at tempo 120) and sixteenths up and down a scale.
   static const int kSteps[8] = {0, 2, 4, 5, 7, 5, 4, 2};
-  for (int i = 0; i < 8; ++i) {
-    uint16_t length = i % 3 == 2 ? 2756 : 5512;
-    p.push_back(static_cast<uint8_t>(24 + 4 * v + kSteps[i]));
-    p.push_back(static_cast<uint8_t>(length & 0xFF));
-    p.push_back(static_cast<uint8_t>(length >> 8));
-  }
-  const int32_t back = static_cast<int32_t>(loop) - static_cast<int32_t>(p.size());
-  p.push_back(kCmdJump);
-  for (int i = 0; i < 4; ++i)
-    p.push_back(static_cast<uint8_t>(static_cast<uint32_t>(back) >> (8 * i)));
+  for (int i = 0; i < 8; ++i)
+    AppendCommand(p, static_cast<uint8_t>(24 + 4 * v + kSteps[i]), {i % 3 == 2 ? 2756 : 5512});
+  AppendCommand(p, kCmdJump, {static_cast<int64_t>(loop) - static_cast<int64_t>(p.size())});
   return p;
 }
 
 // Voice v's program in the busiest song: at tempo 65535 a sample holds 546 ticks, so a pass of
 // settings, a one-tick rest and the jump back runs in every sample, spending the allowance.
 MusicProgram BusiestProgram(int v) {
-  MusicProgram p = {kCmdTone, static_cast<uint8_t>(v), kCmdTempo, 0xFF, 0xFF};
+  MusicProgram p;
+  AppendCommand(p, kCmdTone, {v});
+  AppendCommand(p, kCmdTempo, {0xFFFF});
   const size_t loop = p.size();
   while (p.size() - loop < 2 * (TSequencer::kCommandsPerSample - 2))
-    p.insert(p.end(), {kCmdVolume, static_cast<uint8_t>(100 + v)});
-  p.insert(p.end(), {kCmdRest, 1, 0});
-  const int32_t back = static_cast<int32_t>(loop) - static_cast<int32_t>(p.size());
-  p.push_back(kCmdJump);
-  for (int i = 0; i < 4; ++i)
-    p.push_back(static_cast<uint8_t>(static_cast<uint32_t>(back) >> (8 * i)));
+    AppendCommand(p, kCmdVolume, {100 + v});
+  AppendCommand(p, kCmdRest, {1});
+  AppendCommand(p, kCmdJump, {static_cast<int64_t>(loop) - static_cast<int64_t>(p.size())});
   return p;
 }
 
 std::string MusicFileOf(MusicProgram (*program)(int v)) {
-  std::string file;
-  PutU32(file, 100);
-  file.push_back(10);
-  for (int v = 0; v < 10; ++v) {
-    MusicProgram p = program(v);
-    PutU32(file, static_cast<uint32_t>(p.size()));
-    file.append(p.begin(), p.end());
-  }
-  return file;
+  MusicPrograms programs;
+  for (int v = 0; v < kMusicVoiceCount; ++v)
+    programs[v] = program(v);
+  return WriteMusic(programs);
 }
 
 std::string ReadFile(const std::string& path) {
@@ -191,8 +173,8 @@ Render RenderOurs(Files& files, long total, bool effects, const char* song = "so
   RingDevice device;
   TLumetra lumetra(device, files);
   // The player's ring and effect delay.
-  lumetra.Enveloper().SetBufferSize(SoundSystem::kBufferSize);
-  lumetra.Enveloper().SetDelay(SoundSystem::kDelay);
+  lumetra.Renderer().SetBufferSize(SoundSystem::kBufferSize);
+  lumetra.Renderer().SetDelay(SoundSystem::kDelay);
   if (!lumetra.LoadToneFile("tones.wdt")) {
     std::fprintf(stderr, "bench_synth: kernel/tones.wdt did not load\n");
     std::exit(1);
@@ -211,7 +193,7 @@ Render RenderOurs(Files& files, long total, bool effects, const char* song = "so
   const double t0 = NowNs();
   for (long done = 0; done < total; done += kBlock) {
     if (effects) {
-      const TEffectSlots& slots = lumetra.Enveloper().Effects();
+      const TEffectSlots& slots = lumetra.Renderer().Effects();
       for (int s = 1; s < TEffectSlots::kSlotCount; ++s) {
         if (slots.Slot(s).Remaining == 0) lumetra.PlayEffectFile(handles[next++ % kEffects]);
       }
@@ -223,7 +205,7 @@ Render RenderOurs(Files& files, long total, bool effects, const char* song = "so
   const double elapsed = (NowNs() - t0) / 1e9;
   // Both songs loop for ever: a voice that stopped would leave its work out of the figure.
   for (int v = 0; v < TSequencer::kVoiceCount; ++v) {
-    if (lumetra.Enveloper().Sequencer().Voice(v).State == RunState::kStopped) {
+    if (lumetra.Renderer().Sequencer().Voice(v).State == RunState::kStopped) {
       std::fprintf(stderr, "bench_synth: voice %d of %s stopped\n", v, song);
       std::exit(1);
     }

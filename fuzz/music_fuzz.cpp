@@ -1,7 +1,8 @@
 // Compiled music files (.lmt): any bytes are read into voice programs or refused, and the programs
 // then play through the sequencer and synthesizer for a while, since their byte code is the file's
 // too. No program may crash or hang the render: the commands run stay within the voices'
-// allowance, and the wave files read within a song's limit, whatever the file.
+// allowance, and the wave files read, when the song is loaded, within a song's limit, whatever
+// the file.
 #include <cstdint>
 #include <cstdlib>
 #include <map>
@@ -11,6 +12,7 @@
 #include "fuzz_support.h"
 #include "sound/music_file.h"
 #include "sound/sequencer.h"
+#include "sound/song_waves.h"
 #include "sound/sound_files.h"
 #include "sound/synthesizer.h"
 
@@ -61,7 +63,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!music.replaces) return 0;
   WaveFiles files;
   sound::TSynthesizer synth;
-  synth.SetFiles(&files, "");
+  synth.SetSongWaves(sound::SongWaves::Read(music.programs, files, ""));
   sound::TSequencer sequencer;
   for (int v = 0; v < sound::TSequencer::kVoiceCount; ++v)
     sequencer.SetProgram(v, std::move(music.programs[v]));

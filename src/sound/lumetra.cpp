@@ -2,15 +2,15 @@
 
 #include <limits>
 
+static_assert(pelka::sound::kMusicVoiceCount == pelka::sound::TSequencer::kVoiceCount);
+
 namespace pelka::sound {
 
 TLumetra::TLumetra(platform::AudioDevice& device, SoundFiles& files)
-    : enveloper_(device), files_(files) {
-  enveloper_.Synthesizer().SetFiles(&files_, "");
-}
+    : renderer_(device), files_(files) {}
 
 void TLumetra::SetProgramFolder(std::string folder) {
-  enveloper_.Synthesizer().SetFiles(&files_, std::move(folder));
+  program_folder_ = std::move(folder);
 }
 
 TLumetra::~TLumetra() {
@@ -29,8 +29,9 @@ int32_t TLumetra::LoadMusic(const std::string& path) {
   status_ = music.status;
   if (!music.replaces) return status_;
   FreeMusic();
+  renderer_.Synthesizer().SetSongWaves(SongWaves::Read(music.programs, files_, program_folder_));
   for (int v = 0; v < TSequencer::kVoiceCount; ++v) {
-    enveloper_.Sequencer().SetProgram(v, std::move(music.programs[v]));
+    renderer_.Sequencer().SetProgram(v, std::move(music.programs[v]));
   }
   return status_;
 }
@@ -38,18 +39,18 @@ int32_t TLumetra::LoadMusic(const std::string& path) {
 void TLumetra::StartMusic() {
   renders_on_timer_ = true;
   SetEnable(true);
-  if (enveloper_.ErrorFlag()) return;
-  enveloper_.Synthesizer().StartSong();
-  enveloper_.Sequencer().StartVoices();
+  if (renderer_.ErrorFlag()) return;
+  renderer_.Synthesizer().StartSong();
+  renderer_.Sequencer().StartVoices();
 }
 
 void TLumetra::StopAllVoices() {
-  if (!enveloper_.ErrorFlag()) enveloper_.Sequencer().StopAllVoices();
+  if (!renderer_.ErrorFlag()) renderer_.Sequencer().StopAllVoices();
 }
 
 void TLumetra::FreeMusic() {
   StopAllVoices();
-  enveloper_.Sequencer().FreePrograms();
+  renderer_.Sequencer().FreePrograms();
 }
 
 EffectHandle TLumetra::LoadEffect(const std::string& path) {
@@ -84,31 +85,31 @@ EffectHandle TLumetra::LoadEffect(const std::string& path) {
 
 void TLumetra::PlayEffectFile(EffectHandle handle) {
   SetEnable(true);
-  if (enveloper_.ErrorFlag()) return;
+  if (renderer_.ErrorFlag()) return;
   auto found = effects_.find(handle);
   if (found == effects_.end()) return;
-  enveloper_.PlayEffect(found->second.SharedSamples(), 128);
+  renderer_.PlayEffect(found->second.SharedSamples(), 128);
 }
 
 void TLumetra::FreeAllEffects() {
   effects_.clear();
   loaded_files_.clear();
   effect_samples_ = 0;
-  enveloper_.ClearEffects();
+  renderer_.ClearEffects();
 }
 
 int32_t TLumetra::SetEnable(bool enable) {
   if (enable) {
-    enveloper_.OpenOutput();
+    renderer_.OpenOutput();
   } else {
-    enveloper_.CloseOutput();
+    renderer_.CloseOutput();
   }
-  return enveloper_.ErrorFlag() ? kStatusNoDevice : kStatusOk;
+  return renderer_.ErrorFlag() ? kStatusNoDevice : kStatusOk;
 }
 
 bool TLumetra::LoadToneFile(const std::string& path) {
   std::optional<std::string> file = files_.Read(path);
-  return file && enveloper_.Synthesizer().LoadToneFile(*file);
+  return file && renderer_.Synthesizer().LoadToneFile(*file);
 }
 
 void TLumetra::SetTimerEnabled(bool enabled) {
@@ -130,7 +131,7 @@ void TLumetra::OnClock(int64_t now_ms) {
 }
 
 void TLumetra::Tick() {
-  if (renders_on_timer_) enveloper_.Render();
+  if (renders_on_timer_) renderer_.Render();
 }
 
 }  // namespace pelka::sound

@@ -9,9 +9,9 @@
 #include <string>
 
 #include "platform/audio.h"
-#include "sound/enveloper.h"
 #include "sound/music_file.h"
 #include "sound/sound_files.h"
+#include "sound/sound_renderer.h"
 #include "sound/wav_loader.h"
 
 namespace pelka::sound {
@@ -35,20 +35,21 @@ class TLumetra {
   TLumetra& operator=(const TLumetra&) = delete;
   ~TLumetra();
 
-  // The folder in which a song's wave tones are looked for when they are not where it names them.
+  // The folder in which a song's wave tones are looked for when they are not where it names them;
+  // songs loaded after take it.
   void SetProgramFolder(std::string folder);
 
-  TEnveloper& Enveloper() { return enveloper_; }
+  SoundRenderer& Renderer() { return renderer_; }
   int32_t Status() const { return status_; }
   int32_t Interval = kDefaultInterval;
   size_t MaxEffectSamples = kMaxEffectSamples;
   size_t MaxEffects = kMaxEffects;
 
-  // Reads a compiled music file; it plays after StartMusic. A file that cannot be read, or whose
-  // header is wrong, leaves the song that plays.
+  // Reads a compiled music file and the wave files its byte code loads; it plays after StartMusic.
+  // A file that cannot be read, or whose header is wrong, leaves the song that plays.
   int32_t LoadMusic(const std::string& path);
   // Opens the output and, unless it failed, starts every voice that has a program, as a new song:
-  // its wave tones are read from their files again.
+  // its wave tones are loaded again.
   void StartMusic();
   // Stops every voice, unless the output failed.
   void StopAllVoices();
@@ -79,8 +80,9 @@ class TLumetra {
   void Tick();
 
  private:
-  TEnveloper enveloper_;
+  SoundRenderer renderer_;
   SoundFiles& files_;
+  std::string program_folder_;
   int32_t status_ = kStatusOk;
   std::map<EffectHandle, TWavLoader> effects_;
   struct LoadedFile {

@@ -10,6 +10,11 @@ int32_t ReadInt32(std::string_view file, size_t at) {
   return static_cast<int32_t>(value);
 }
 
+void PutInt32(std::string& out, uint32_t value) {
+  for (int i = 0; i < 4; ++i)
+    out.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
+}
+
 }  // namespace
 
 MusicFile ParseMusic(std::string_view file) {
@@ -18,8 +23,9 @@ MusicFile ParseMusic(std::string_view file) {
     music.status = kStatusBadMusic;
     return music;
   }
-  if (ReadInt32(file, 0) > kNewestMusicVersion) music.status = kStatusNewerVersion;
-  if (static_cast<uint8_t>(file[4]) != TSequencer::kVoiceCount) {
+  music.version = ReadInt32(file, 0);
+  if (music.version > kNewestMusicVersion) music.status = kStatusNewerVersion;
+  if (static_cast<uint8_t>(file[4]) != kMusicVoiceCount) {
     music.status = kStatusBadMusic;
     return music;
   }
@@ -42,6 +48,17 @@ MusicFile ParseMusic(std::string_view file) {
     at += static_cast<size_t>(length);
   }
   return music;
+}
+
+std::string WriteMusic(const MusicPrograms& programs) {
+  std::string file;
+  PutInt32(file, static_cast<uint32_t>(kMusicVersion));
+  file.push_back(static_cast<char>(kMusicVoiceCount));
+  for (const MusicProgram& program : programs) {
+    PutInt32(file, static_cast<uint32_t>(program.size()));
+    file.append(program.begin(), program.end());
+  }
+  return file;
 }
 
 }  // namespace pelka::sound

@@ -1,6 +1,7 @@
 #pragma once
 // The music sequencer: ten byte-code programs, one per voice, run in step with the output one
-// clock tick at a time. At tempo 120 the clock advances one tick per output sample; a note of
+// clock tick at a time. It drives the synthesizer's voices and mixes nothing; the commands are
+// those of music_command_list.h. At tempo 120 the clock advances one tick per output sample; a note of
 // length L lasts 2 × L ticks. Voices meet at the wait command ("l"): a voice that reaches it
 // waits until no voice is playing, then all waiting voices go on together, so a song whose voices
 // each end their loop with a wait and a jump back stays in step.
@@ -14,37 +15,12 @@
 #include <string>
 #include <vector>
 
+#include "sound/music_commands.h"
 #include "sound/synthesizer.h"
 
 namespace pelka::sound {
 
 enum class RunState { kPlaying = 0, kStopped = 1, kWaiting = 2 };
-
-// The byte-code commands that are not notes (notes are 0 to 95).
-enum MusicCommand : uint8_t {
-  kCmdRest = 99,             // "c" L
-  kCmdVolume = 100,          // "d" volume
-  kCmdEnvelopeSpeed = 101,   // "e" speed
-  kCmdTone = 102,            // "f" tone
-  kCmdTempo = 103,           // "g" tempo (16 bits), for every voice
-  kCmdJump = 104,            // "h" offset (signed 32 bits) from this command
-  kCmdTie = 105,             // "i": the next note goes on from this one
-  kCmdPortamento = 106,      // "j" from note, to note, L
-  kCmdEnvelope = 107,        // "k" envelope
-  kCmdWait = 108,            // "l": wait for the other voices
-  kCmdComment = 109,         // "m" text, zero-terminated
-  kCmdDetune = 110,          // "n" detune (signed)
-  kCmdText = 111,            // "o" text, zero-terminated
-  kCmdNothing = 112,         // "p"
-  kCmdDefineTone = 113,      // "q" tone, 32 samples
-  kCmdDefineEnvelope = 114,  // "r" envelope, 32 steps
-  kCmdVibrato = 115,         // "s" reset, speed, depth (signed)
-  kCmdOneShot = 116,         // "t" flag: 1 plays wave tones once
-  kCmdLoadWaveTone = 117,    // "u" file name, zero-terminated, then tone
-  kCmdStop = 255,            // any other byte stops the voice too
-};
-
-using MusicProgram = std::vector<uint8_t>;
 
 class TSequencer {
  public:
@@ -79,9 +55,11 @@ class TSequencer {
   void StartVoices();
   void StopAllVoices();
 
-  // One output sample: every playing voice sounds and runs the commands that are due, then the
-  // clock moves on. Returns the voices' mix. `second` marks the 2nd, 4th ... sample of a render.
-  int32_t RunSample(TSynthesizer& synth, bool second);
+  // One output sample: every playing voice plays its sample on the synthesizer and runs the
+  // commands that are due, then the clock moves on. Voice by voice, so a voice plays after the
+  // commands of the voices before it (a tone they define, a wait they release). `second` marks
+  // the 2nd, 4th ... sample of a render.
+  void RunSample(TSynthesizer& synth, bool second);
   // At the end of a render only the fraction of a tick is kept.
   void EndRender() { TempoAcc %= 120; }
 
@@ -104,6 +82,18 @@ class TSequencer {
   void RunEvents(int v, TSynthesizer& synth);
   // Runs the command at the voice's code; returns the number of jumps it made (0 or 1).
   int Execute(int v, TSynthesizer& synth);
+  // Each command's effect, once its operands are read and the voice's code has moved past it
+  // (a jump sets it again; a command that stops leaves it on the command).
+  using Handler = void (TSequencer::*)(int v, TSynthesizer& synth, const DecodedCommand& command);
+  static const std::array<Handler, 256>& Handlers();
+  void RunNote(int v, TSynthesizer& synth, const DecodedCommand& command);
+#define MUSIC_COMMAND(name, ...) \
+  void Run##name(int v, TSynthesizer& synth, const DecodedCommand& command);
+#include "sound/music_command_list.h"
+  // The clock tick at which a length operand ends.
+  int64_t EndOf(int32_t length) const {
+    return Clock + 2 * int64_t{length};
+  }
 
   std::array<MusicProgram, kVoiceCount> programs_;
   std::array<VoiceState, kVoiceCount> voices_;

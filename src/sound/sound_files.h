@@ -1,6 +1,6 @@
 #pragma once
 // Where the sound core reads its files: music, sound effects, the tone file, and the wave tones
-// that a song loads while it plays. Tests give it files held in memory.
+// that a song loads, read with the song. Tests give it files held in memory.
 #include <cstddef>
 #include <cstdint>
 #include <optional>

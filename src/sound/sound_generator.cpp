@@ -16,6 +16,7 @@ void TSoundGenerator::SetBufferSize(int32_t size) {
 
 void TSoundGenerator::OpenOutput() {
   if (IsOpen_) return;
+  JustOpened = true;
   BufferLength_ = buffer_size_;
   std::fill(Ring.begin(), Ring.begin() + BufferLength_, kSilence);
   if (!device_.Open(static_cast<size_t>(BufferLength_))) {
@@ -39,6 +40,33 @@ void TSoundGenerator::CloseOutput() {
 
 int32_t TSoundGenerator::PlayPosition() {
   return static_cast<int32_t>(device_.PlayPosition() % static_cast<size_t>(BufferLength_));
+}
+
+TSoundGenerator::RenderSpan TSoundGenerator::BeginRender() {
+  const int32_t play = PlayPosition();
+  if (JustOpened) {
+    WritePos = (play + BufferLength_ - 1) % BufferLength_;
+    JustOpened = false;
+  } else {
+    WritePos = LastRenderPos;
+  }
+  return {WritePos, (play - WritePos + BufferLength_) % BufferLength_, play};
+}
+
+void TSoundGenerator::FinishRender(const RenderSpan& span, std::span<const uint8_t> samples) {
+  const auto first = std::min(static_cast<int32_t>(samples.size()), BufferLength_ - span.from);
+  std::copy(samples.begin(), samples.begin() + first, Ring.begin() + span.from);
+  std::copy(samples.begin() + first, samples.end(), Ring.begin());
+  WritePos = span.play;
+  LastRenderPos = span.play;
+  WriteToDevice(span.from, static_cast<int32_t>(samples.size()));
+}
+
+void TSoundGenerator::MixAhead(int32_t delay, const AheadMix& mix) {
+  const int32_t from = (PlayPosition() + delay) % BufferLength_;
+  const int32_t end = LastRenderPos % BufferLength_;
+  WriteToDevice(
+      from, mix(std::span<uint8_t>(Ring.data(), static_cast<size_t>(BufferLength_)), from, end));
 }
 
 void TSoundGenerator::WriteToDevice(int32_t from, int32_t count) {

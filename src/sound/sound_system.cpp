@@ -22,8 +22,8 @@ SoundSystem::SoundSystem(platform::AudioDevice& device, SoundFiles& files, platf
                          platform::Console& console)
     : files_(files), midi_(midi), console_(console), lumetra_(device, files) {
   lumetra_.Interval = kInterval;
-  lumetra_.Enveloper().SetBufferSize(kBufferSize);
-  lumetra_.Enveloper().SetDelay(kDelay);
+  lumetra_.Renderer().SetBufferSize(kBufferSize);
+  lumetra_.Renderer().SetDelay(kDelay);
 }
 
 void SoundSystem::SetSoundEnabled(bool enabled) {
@@ -95,10 +95,10 @@ void SoundSystem::SendMidiCommand(const std::string& command) {
 }
 
 void SoundSystem::ReportDeviceError() {
-  const bool failed = lumetra_.Enveloper().ErrorFlag();
+  const bool failed = lumetra_.Renderer().ErrorFlag();
   if (failed && !device_error_reported_) {
     console_.Write("No sound: the output device did not open (" +
-                   lumetra_.Enveloper().LastErrorText() + "); the game plays silent");
+                   lumetra_.Renderer().LastErrorText() + "); the game plays silent");
   }
   device_error_reported_ = failed;
 }

@@ -63,7 +63,7 @@ class SoundSystem {
   // What the player around it drives: a render of the ring up to the play position, the timer's
   // clock, the timer switch, the tone file, and the start-up at the end of the boot, which opens
   // the output once and leaves it closed.
-  void Render() { lumetra_.Enveloper().Render(); }
+  void Render() { lumetra_.Renderer().Render(); }
   void OnClock(int64_t now_ms) { lumetra_.OnClock(now_ms); }
   void StartTimer() { lumetra_.SetTimerEnabled(true); }
   bool LoadToneFile(const std::string& path) { return lumetra_.LoadToneFile(path); }

@@ -19,27 +19,11 @@ int32_t SlideIncrement(int8_t detune, int note) {
 
 }  // namespace
 
-WaveTone PadWaveTone(const Samples& converted) {
-  int32_t exponent = 0;
-  while ((size_t{1} << exponent) < converted.size())
-    ++exponent;
-  auto padded = std::make_shared<Samples>(size_t{1} << exponent, kSilence);
-  if (converted.size() > 1) {
-    std::copy(converted.begin(), converted.end() - 1, padded->begin());
-  }
-  return {std::move(padded), exponent};
-}
-
 TSynthesizer::TSynthesizer() {
   Tones.fill(DefaultTone());
   Envelopes.fill(DefaultEnvelope());
   for (TVoice& voice : voices_)
     voice.ToneData = Tones[0].data();
-}
-
-void TSynthesizer::SetFiles(SoundFiles* files, std::string program_folder) {
-  files_ = files;
-  program_folder_ = std::move(program_folder);
 }
 
 void TSynthesizer::NoteOn(int v, int note, bool tie) {
@@ -143,7 +127,7 @@ void TSynthesizer::DefineEnvelope(int envelope, std::span<const uint8_t, kEnvelo
 }
 
 void TSynthesizer::LoadWaveTone(const std::string& name, int tone) {
-  if (tone < kFirstWaveTone || tone > kLastWaveTone || files_ == nullptr) return;
+  if (tone < kFirstWaveTone || tone > kLastWaveTone || !song_waves_) return;
   std::optional<std::string>& read_from = song_wave_names_[tone - kFirstWaveTone];
   if (read_from == name) {
     MoveVoicesOffTone(tone);
@@ -151,16 +135,11 @@ void TSynthesizer::LoadWaveTone(const std::string& name, int tone) {
   }
   if (wave_loads_ >= kMaxWaveLoadsPerSong) return;
   ++wave_loads_;
-  std::string path = name;
-  if (!files_->Exists(path)) {
-    path = program_folder_ + "\\" + name;
-    if (!files_->Exists(path)) return;
-  }
+  const SongWaves::Wave* wave = song_waves_->Find(name);
+  if (wave == nullptr || !wave->found) return;
   MoveVoicesOffTone(tone);
-  std::optional<std::string> file = files_->Read(path);
-  TWavLoader wave = file ? TWavLoader(*file) : TWavLoader::Unreadable();
-  if (wave.HasError()) return;
-  wave_tones_[tone - kFirstWaveTone] = PadWaveTone(wave.Converted());
+  if (!wave->tone) return;
+  wave_tones_[tone - kFirstWaveTone] = *wave->tone;
   read_from = name;
 }
 

@@ -1,30 +1,32 @@
 #pragma once
-// Builders of music byte code for the sequencer's tests, named after the commands.
+// Builders of music byte code for the sequencer's tests, named after the commands and written
+// through the command table.
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
-#include "sound/sequencer.h"
+#include "sound/music_commands.h"
 
 namespace pelka::sound::testing {
 
 inline void Note(MusicProgram& p, int note, int length) {
-  p.insert(p.end(), {static_cast<uint8_t>(note), static_cast<uint8_t>(length & 0xFF),
-                     static_cast<uint8_t>(length >> 8)});
+  AppendCommand(p, static_cast<uint8_t>(note), {length});
 }
 inline void Rest(MusicProgram& p, int length) {
-  Note(p, kCmdRest, length);
+  AppendCommand(p, kCmdRest, {length});
 }
 inline void Tempo(MusicProgram& p, int tempo) {
-  Note(p, kCmdTempo, tempo);
+  AppendCommand(p, kCmdTempo, {tempo});
 }
 inline void Jump(MusicProgram& p, int32_t offset) {
-  uint32_t bits = static_cast<uint32_t>(offset);
-  p.insert(p.end(), {kCmdJump, static_cast<uint8_t>(bits), static_cast<uint8_t>(bits >> 8),
-                     static_cast<uint8_t>(bits >> 16), static_cast<uint8_t>(bits >> 24)});
+  AppendCommand(p, kCmdJump, {offset});
 }
 // A jump from the end of `p` back to offset `to`.
 inline void JumpTo(MusicProgram& p, size_t to) {
   Jump(p, static_cast<int32_t>(to) - static_cast<int32_t>(p.size()));
+}
+inline void LoadWave(MusicProgram& p, const std::string& name, int tone) {
+  AppendCommand(p, kCmdLoadWaveTone, {tone}, name);
 }
 
 // At tempo 65535 a sample holds 546 ticks: `body` and a rest of `rest_length`, for ever. With the

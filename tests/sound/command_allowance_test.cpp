@@ -29,9 +29,7 @@ void Nothing(MusicProgram& p, int count) {
   p.insert(p.end(), static_cast<size_t>(count), kCmdNothing);
 }
 void Comment(MusicProgram& p, int length) {
-  p.push_back(kCmdComment);
-  p.insert(p.end(), static_cast<size_t>(length), 'x');
-  p.push_back(0);
+  AppendCommand(p, kCmdComment, {}, std::string(static_cast<size_t>(length), 'x'));
 }
 // `opening`, then a note of length 100 played for ever.
 MusicProgram ThenNotes(MusicProgram opening) {
@@ -79,9 +77,9 @@ TEST(CommandAllowance, RunawayByteCodeStops) {
   Comment(long_comment, 20 * kTextBytes);
   MusicProgram unpaid_comment;
   Comment(unpaid_comment, (kBurst + 1) * kTextBytes);
-  MusicProgram unpaid_name = {kCmdLoadWaveTone};
-  unpaid_name.insert(unpaid_name.end(), static_cast<size_t>((kBurst + 1) * kTextBytes), 'x');
-  unpaid_name.insert(unpaid_name.end(), {0, 96});
+  MusicProgram unpaid_name;
+  testing::LoadWave(unpaid_name, std::string(static_cast<size_t>((kBurst + 1) * kTextBytes), 'x'),
+                    96);
   struct Case {
     const char* what;
     MusicProgram program;
@@ -162,7 +160,7 @@ TEST(CommandAllowance, AMegabyteOfNothingInALoopRendersInTime) {
     lumetra.Tick();
     samples += render == 0 ? 1 : 735;  // the first render after opening makes one sample
   }
-  const TSequencer& sequencer = lumetra.Enveloper().Sequencer();
+  const TSequencer& sequencer = lumetra.Renderer().Sequencer();
   EXPECT_EQ(sequencer.Voice(0).State, RunState::kStopped);
   EXPECT_LE(sequencer.CommandsRun(), kBurst + uint64_t{kPerSample} * samples);
 }

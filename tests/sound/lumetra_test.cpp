@@ -60,7 +60,7 @@ TEST(MusicFile, StatusesAndWhetherTheSongIsReplaced) {
 class LumetraTest : public ::testing::Test {
  protected:
   LumetraTest() {
-    lumetra.Enveloper().SetBufferSize(20000);
+    lumetra.Renderer().SetBufferSize(20000);
     files.files["song.lmt"] = Music(kLongNote);
     files.files["bad.lmt"] = Music(kLongNote, 100, 9);
     files.files["shot.wav"] = MakeWave({}, std::string(500, '\xC0'));
@@ -73,7 +73,7 @@ class LumetraTest : public ::testing::Test {
   }
 
   bool VoicePlaying() {
-    return lumetra.Enveloper().Sequencer().Voice(0).State == RunState::kPlaying;
+    return lumetra.Renderer().Sequencer().Voice(0).State == RunState::kPlaying;
   }
 
   FakeAudioDevice device;
@@ -105,7 +105,7 @@ TEST_F(LumetraTest, FailedLoadsKeepTheSongPlaying) {
   files.files["long.lmt"] = too_long;
   EXPECT_EQ(lumetra.LoadMusic("long.lmt"), kStatusBadMusic);
   EXPECT_FALSE(VoicePlaying());
-  EXPECT_FALSE(lumetra.Enveloper().Sequencer().HasProgram(0));
+  EXPECT_FALSE(lumetra.Renderer().Sequencer().HasProgram(0));
 }
 
 TEST_F(LumetraTest, WithoutADeviceNothingStarts) {
@@ -114,9 +114,9 @@ TEST_F(LumetraTest, WithoutADeviceNothingStarts) {
   lumetra.StartMusic();
   EXPECT_FALSE(VoicePlaying());
   EXPECT_EQ(lumetra.SetEnable(true), kStatusNoDevice);
-  EXPECT_TRUE(lumetra.Enveloper().ErrorFlag());
+  EXPECT_TRUE(lumetra.Renderer().ErrorFlag());
   lumetra.PlayEffectFile(lumetra.LoadEffect("shot.wav"));
-  EXPECT_EQ(lumetra.Enveloper().Effects().Slot(1).Remaining, 0);
+  EXPECT_EQ(lumetra.Renderer().Effects().Slot(1).Remaining, 0);
   device.refuse_open = false;
   EXPECT_EQ(lumetra.SetEnable(true), kStatusOk);
   EXPECT_EQ(lumetra.SetEnable(false), kStatusOk);
@@ -140,7 +140,7 @@ TEST_F(LumetraTest, EffectHandlesAndStatuses) {
   EffectHandle first = lumetra.LoadEffect("shot.wav");
   lumetra.PlayEffectFile(first);
   EXPECT_TRUE(device.open);
-  EXPECT_EQ(lumetra.Enveloper().Effects().Slot(1).Remaining, 0);  // all mixed at once
+  EXPECT_EQ(lumetra.Renderer().Effects().Slot(1).Remaining, 0);  // all mixed at once
   EXPECT_EQ(device.ring[1000], 0xC0);
   lumetra.FreeAllEffects();
   EffectHandle second = lumetra.LoadEffect("shot.wav");
@@ -148,7 +148,7 @@ TEST_F(LumetraTest, EffectHandlesAndStatuses) {
   // Freed and never-given handles play nothing.
   for (EffectHandle stale : {first, 0, -5, second + 1}) {
     lumetra.PlayEffectFile(stale);
-    EXPECT_EQ(lumetra.Enveloper().Effects().Slot(1).Remaining, 0) << stale;
+    EXPECT_EQ(lumetra.Renderer().Effects().Slot(1).Remaining, 0) << stale;
   }
 }
 
@@ -243,8 +243,8 @@ TEST_F(LumetraTest, ToneFileReplacesTheTables) {
   EXPECT_TRUE(lumetra.LoadToneFile("tones.wdt"));
   EXPECT_FALSE(lumetra.LoadToneFile("short.wdt"));
   EXPECT_FALSE(lumetra.LoadToneFile("none.wdt"));
-  EXPECT_EQ(lumetra.Enveloper().Synthesizer().Tones[0][0], 0x33);
-  EXPECT_EQ(lumetra.Enveloper().Synthesizer().Envelopes[15][31], 0x33);
+  EXPECT_EQ(lumetra.Renderer().Synthesizer().Tones[0][0], 0x33);
+  EXPECT_EQ(lumetra.Renderer().Synthesizer().Envelopes[15][31], 0x33);
 }
 
 TEST_F(LumetraTest, SongLoadsWaveTonesFromTheProgramFolder) {
@@ -257,7 +257,7 @@ TEST_F(LumetraTest, SongLoadsWaveTonesFromTheProgramFolder) {
   lumetra.StartMusic();
   device.play = 10;
   lumetra.Tick();
-  EXPECT_NE(lumetra.Enveloper().Synthesizer().LoadedWaveTone(110), nullptr);
+  EXPECT_NE(lumetra.Renderer().Synthesizer().LoadedWaveTone(110), nullptr);
 }
 
 }  // namespace

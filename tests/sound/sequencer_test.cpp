@@ -5,9 +5,11 @@
 #include <climits>
 #include <functional>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "byte_code.h"
+#include "sound/mixer.h"
 #include "sound_fixtures.h"
 
 namespace pelka::sound {
@@ -26,7 +28,8 @@ class SequencerTest : public ::testing::Test {
   // Runs one sample; the 2nd, 4th ... of a render are the `second` ones.
   int32_t Step() {
     ++samples;
-    return sequencer.RunSample(synth, samples % 2 == 0);
+    sequencer.RunSample(synth, samples % 2 == 0);
+    return MixVoices(synth.TakeOutputs());
   }
 
   MemoryFiles files;
@@ -247,7 +250,8 @@ TEST_F(SequencerTest, TiedNoteContinuesTheEnvelope) {
 // length is right, and the effect is there.
 TEST_F(SequencerTest, EveryCommandHasItsEffectAndLength) {
   files.files["w.wav"] = MakeWave({}, "\x90\x90\x90");
-  synth.SetFiles(&files, "");
+  const std::string wave_names[] = {"w.wav"};
+  synth.SetSongWaves(SongWaves::ReadNames(wave_names, files, ""));
   MusicProgram define_tone = {kCmdDefineTone, 12};
   define_tone.insert(define_tone.end(), 32, 77);
   MusicProgram define_envelope = {kCmdDefineEnvelope, 3};
@@ -349,7 +353,7 @@ TEST_F(SequencerTest, CutOffCommandsAndUnknownBytesStop) {
 // Random byte code never hangs a render nor reads outside its program.
 TEST_F(SequencerTest, RandomProgramsRunSafely) {
   std::mt19937 random(8);
-  synth.SetFiles(&files, "");
+  synth.SetSongWaves(SongWaves::Read({}, files, ""));
   for (int round = 0; round < 200; ++round) {
     TSequencer run;
     for (int v = 0; v < TSequencer::kVoiceCount; ++v) {

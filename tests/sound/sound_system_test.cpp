@@ -56,7 +56,7 @@ class SoundSystemTest : public ::testing::Test {
   }
 
   bool MusicPlaying() {
-    return sound.lumetra().Enveloper().Sequencer().Voice(0).State == RunState::kPlaying;
+    return sound.lumetra().Renderer().Sequencer().Voice(0).State == RunState::kPlaying;
   }
   // Samples of the device's ring that are not silence: an effect is mixed into it at once.
   int HeardSamples() {
@@ -75,8 +75,8 @@ class SoundSystemTest : public ::testing::Test {
 
 TEST_F(SoundSystemTest, TheMainWindowsComponentSettings) {
   EXPECT_EQ(sound.lumetra().Interval, 50);
-  EXPECT_EQ(sound.lumetra().Enveloper().BufferSize(), 20000);
-  EXPECT_EQ(sound.lumetra().Enveloper().Delay(), 1000);
+  EXPECT_EQ(sound.lumetra().Renderer().BufferSize(), 20000);
+  EXPECT_EQ(sound.lumetra().Renderer().Delay(), 1000);
 }
 
 TEST_F(SoundSystemTest, CompiledMusicIsChosenByItsExtensionInAnyCase) {
@@ -95,7 +95,7 @@ TEST_F(SoundSystemTest, CompiledMusicIsChosenByItsExtensionInAnyCase) {
     SoundSystem fresh{device, files, midi, console};
     fresh.PlayBgm(c.file, std::nullopt);
     EXPECT_EQ(fresh.bgm_kind(), c.kind) << c.file;
-    EXPECT_EQ(fresh.lumetra().Enveloper().Sequencer().Voice(0).State == RunState::kPlaying, c.plays)
+    EXPECT_EQ(fresh.lumetra().Renderer().Sequencer().Voice(0).State == RunState::kPlaying, c.plays)
         << c.file;
   }
 }

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "sound_fixtures.h"
 
@@ -121,7 +123,10 @@ TEST(Voice, PortamentoSlidesAlongTheNote) {
 
 class SynthesizerTest : public ::testing::Test {
  protected:
-  SynthesizerTest() { synth.SetFiles(&files, "\\sys"); }
+  // The song's wave files, read from `files` as a song's are when it is loaded.
+  void SongLoads(std::vector<std::string> names) {
+    synth.SetSongWaves(SongWaves::ReadNames(names, files, "\\sys"));
+  }
 
   MemoryFiles files;
   TSynthesizer synth;
@@ -210,6 +215,8 @@ TEST_F(SynthesizerTest, OutOfRangeArgumentsChangeNothing) {
       {"wave tone 112", [](TSynthesizer& s) { s.LoadWaveTone("a.wav", 112); }},
   };
   files.files["a.wav"] = MakeWave({}, "\x90\x90");
+  SongLoads({"a.wav"});
+  const int reads = files.reads;
   synth.SetVolume(0, 77);
   synth.NoteOn(0, 40, false);
   for (const Case& c : cases) {
@@ -225,7 +232,7 @@ TEST_F(SynthesizerTest, OutOfRangeArgumentsChangeNothing) {
     EXPECT_EQ(s.Voice(0).PortaStart, before.PortaStart) << c.what;
     EXPECT_EQ(s.Tones, tones) << c.what;
     EXPECT_EQ(s.Envelopes, envelopes) << c.what;
-    EXPECT_EQ(files.reads, 0) << c.what;
+    EXPECT_EQ(files.reads, reads) << c.what;
   }
 }
 
@@ -294,6 +301,7 @@ TEST(PadWaveTone, PadsToAPowerOfTwoWithASilentEnd) {
 
 TEST_F(SynthesizerTest, OneShotWavePlaysOnceAndHoldsItsSilentEnd) {
   files.files["boom.wav"] = MakeWave({}, std::string(1000, '\xC8'));
+  SongLoads({"boom.wav"});
   synth.LoadWaveTone("boom.wav", 100);
   ASSERT_NE(synth.LoadedWaveTone(100), nullptr);
   EXPECT_EQ(synth.LoadedWaveTone(100)->exponent, 10);
@@ -327,6 +335,7 @@ TEST_F(SynthesizerTest, OneShotWavePlaysOnceAndHoldsItsSilentEnd) {
 // not silence, or be swung past the wrap and start again: the held end is silent all the same.
 TEST_F(SynthesizerTest, HeldOneShotStaysSilent) {
   files.files["full.wav"] = MakeWave({}, std::string(1024, '\xC8'));
+  SongLoads({"full.wav"});
   synth.LoadWaveTone("full.wav", 96);
   synth.SelectTone(0, 96);
   synth.SetVolume(0, 255);
@@ -357,6 +366,7 @@ TEST_F(SynthesizerTest, SelectingAnUnloadedWaveToneOnlyChangesTheNumber) {
 TEST_F(SynthesizerTest, LoadingAWaveToneMovesItsVoicesToToneZero) {
   files.files["\\sys\\hit.wav"] = MakeWave({}, "\x90\x90\x90");
   files.files["bad.wav"] = "not a wave";
+  SongLoads({"hit.wav", "bad.wav", "missing.wav"});
   synth.SelectTone(4, 101);  // not loaded yet
   synth.SelectTone(5, 9);
   synth.LoadWaveTone("hit.wav", 101);  // found in the program folder
@@ -381,6 +391,7 @@ TEST_F(SynthesizerTest, LoadingAWaveToneMovesItsVoicesToToneZero) {
 
 TEST_F(SynthesizerTest, EmptyWaveToneIsSilent) {
   files.files["empty.wav"] = MakeWave({}, "");
+  SongLoads({"empty.wav"});
   synth.LoadWaveTone("empty.wav", 96);
   ASSERT_NE(synth.LoadedWaveTone(96), nullptr);
   synth.SelectTone(0, 96);

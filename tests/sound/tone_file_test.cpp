@@ -28,7 +28,7 @@ class ToneFile : public ::testing::Test {
     ASSERT_EQ(files.files["tones.wdt"].size(), TSynthesizer::kToneFileSize);
     ASSERT_TRUE(lumetra.LoadToneFile("tones.wdt"));
   }
-  TSynthesizer& Synth() { return lumetra.Enveloper().Synthesizer(); }
+  TSynthesizer& Synth() { return lumetra.Renderer().Synthesizer(); }
 
   FakeAudioDevice device;
   MemoryFiles files;

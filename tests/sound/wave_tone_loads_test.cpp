@@ -1,17 +1,19 @@
-// A song reads each of its wave files once, however often its byte code loads them, and looks
-// for at most kMaxWaveLoadsPerSong wave files; the next song reads them again.
+// A song reads each of its wave files once, when it is loaded, however often its byte code loads
+// them; it loads at most kMaxWaveLoadsPerSong wave files; the next song reads them again.
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "byte_code.h"
 #include "sound/lumetra.h"
+#include "sound/song_waves.h"
 #include "sound_fixtures.h"
 
 namespace pelka::sound {
 namespace {
 
 using testing::FakeAudioDevice;
+using testing::LoadWave;
 using testing::LoopAtTopSpeed;
 using testing::MakeWave;
 using testing::MemoryFiles;
@@ -19,25 +21,20 @@ using testing::Music;
 
 constexpr int kMostLoads = TSynthesizer::kMaxWaveLoadsPerSong;
 
-void LoadWave(MusicProgram& p, const std::string& name, int tone) {
-  p.push_back(kCmdLoadWaveTone);
-  p.insert(p.end(), name.begin(), name.end());
-  p.insert(p.end(), {0, static_cast<uint8_t>(tone)});
-}
-
 class WaveToneLoadsTest : public ::testing::Test {
  protected:
   WaveToneLoadsTest() {
-    lumetra.Enveloper().SetBufferSize(20000);
+    lumetra.Renderer().SetBufferSize(20000);
     files.files["a.wav"] = MakeWave({}, std::string(300, '\xA0'));
     files.files["b.wav"] = MakeWave({}, std::string(200, '\x60'));
   }
 
-  // Plays `program` on voice 0 as a new song, 100 samples a render; returns the files it read.
+  // Plays `program` on voice 0 as a new song, 100 samples a render; returns the wave files read
+  // for it, which are read when the song is loaded.
   int PlaySong(const MusicProgram& program, int samples = 2000) {
     files.files["song.lmt"] = Music(program);
+    int reads = files.reads + 1;  // the song itself
     EXPECT_EQ(lumetra.LoadMusic("song.lmt"), kStatusOk);
-    int reads = files.reads;
     lumetra.StartMusic();
     for (int played = 0; played < samples; played += 100) {
       device.play = (device.play + 100) % 20000;
@@ -45,7 +42,7 @@ class WaveToneLoadsTest : public ::testing::Test {
     }
     return files.reads - reads;
   }
-  const TSynthesizer& Synth() { return lumetra.Enveloper().Synthesizer(); }
+  const TSynthesizer& Synth() { return lumetra.Renderer().Synthesizer(); }
 
   FakeAudioDevice device;
   MemoryFiles files;
@@ -71,9 +68,9 @@ TEST_F(WaveToneLoadsTest, ALoopReadsItsFilesOnceAndLooksForAFew) {
     int loads;
   } cases[] = {
       {"the same file on every pass", LoopAtTopSpeed(same_file), 1, 1},
-      {"two files taking turns in one tone", LoopAtTopSpeed(taking_turns), kMostLoads, kMostLoads},
+      {"two files taking turns in one tone", LoopAtTopSpeed(taking_turns), 2, kMostLoads},
       {"a missing file on every pass", LoopAtTopSpeed(missing), 0, kMostLoads},
-      {"one file into every tone", LoopAtTopSpeed(every_tone, 20000), 16, 16},
+      {"one file into every tone", LoopAtTopSpeed(every_tone, 20000), 1, 16},
   };
   for (const Case& c : cases) {
     files.looks = 0;
@@ -81,7 +78,7 @@ TEST_F(WaveToneLoadsTest, ALoopReadsItsFilesOnceAndLooksForAFew) {
     EXPECT_EQ(Synth().WaveLoads(), c.loads) << c.what;
     // A file not found as named is looked for in the program folder too.
     EXPECT_LE(files.looks, 2 * kMostLoads) << c.what;
-    EXPECT_EQ(lumetra.Enveloper().Sequencer().Voice(0).State, RunState::kPlaying) << c.what;
+    EXPECT_EQ(lumetra.Renderer().Sequencer().Voice(0).State, RunState::kPlaying) << c.what;
   }
 }
 
@@ -103,6 +100,34 @@ TEST_F(WaveToneLoadsTest, EachSongReadsItsFilesAgain) {
   files.files["a.wav"] = MakeWave({}, std::string(5000, '\xB0'));
   EXPECT_EQ(PlaySong(song), 1);
   EXPECT_EQ(Synth().LoadedWaveTone(96)->samples->size(), 8192u);
+}
+
+// The files are those the load commands name, voice by voice, each read once, up to the limit; a
+// load into a tone that is no wave tone names none.
+TEST(SongWaves, ReadsTheNamedFilesOnceUpToTheLimit) {
+  MemoryFiles files;
+  files.files["a.wav"] = MakeWave({}, std::string(300, '\xA0'));
+  files.files["bad.wav"] = "not a wave";
+  MusicPrograms programs;
+  LoadWave(programs[3], "not a tone.wav", 95);
+  LoadWave(programs[3], "a.wav", 96);
+  LoadWave(programs[3], "bad.wav", 97);
+  LoadWave(programs[5], "a.wav", 111);
+  for (int i = 0; i <= kMostLoads; ++i)
+    LoadWave(programs[7], "missing" + std::to_string(i) + ".wav", 100);
+  SongWaves waves = SongWaves::Read(programs, files, "");
+  EXPECT_EQ(waves.size(), static_cast<size_t>(kMostLoads));
+  EXPECT_EQ(files.reads, 2);
+  EXPECT_EQ(waves.Find("not a tone.wav"), nullptr);
+  ASSERT_NE(waves.Find("a.wav"), nullptr);
+  EXPECT_TRUE(waves.Find("a.wav")->found);
+  EXPECT_EQ(waves.Find("a.wav")->tone->samples->size(), 512u);
+  ASSERT_NE(waves.Find("bad.wav"), nullptr);
+  EXPECT_TRUE(waves.Find("bad.wav")->found);
+  EXPECT_FALSE(waves.Find("bad.wav")->tone.has_value());
+  ASSERT_NE(waves.Find("missing29.wav"), nullptr);
+  EXPECT_FALSE(waves.Find("missing29.wav")->found);
+  EXPECT_EQ(waves.Find("missing30.wav"), nullptr);
 }
 
 }  // namespace

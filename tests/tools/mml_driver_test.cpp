@@ -10,7 +10,6 @@
 
 #include "mml_fixtures.h"
 #include "sound/music_file.h"
-#include "tools/mml/lmt_writer.h"
 
 namespace pelka::tools::mml {
 namespace {
@@ -93,6 +92,49 @@ TEST_F(MmlDriverTest, ThePlayerReadsTheWrittenFile) {
   for (int v = 0; v < kVoiceCount; ++v)
     EXPECT_EQ(music.programs[v], expected.programs[v]) << v;
   EXPECT_EQ(file.size(), 5 + 4 * 10 + expected.programs[0].size() + expected.programs[2].size());
+}
+
+// --list prints a compiled song's voices by name; what is not a music file is refused.
+TEST_F(MmlDriverTest, ListShowsEachVoicesCommands) {
+  std::string song = Write("song.mml", "A: t100 c8 @wave \"a.wav\" 96\nC: [g w]\n");
+  std::string out = (dir / "song.lmt").string();
+  ASSERT_EQ(RunMml({song, out}).status, kExitOk);
+  DriverOutput listed = RunMml({"--list", out});
+  EXPECT_EQ(listed.status, kExitOk) << listed.err;
+  EXPECT_EQ(listed.out,
+            "version 1000\n"
+            "voice A: 34 bytes\n"
+            "       0  Tempo 'g' 120\n"
+            "       3  Volume 'd' 128\n"
+            "       5  Tone 'f' 0\n"
+            "       7  Envelope 'k' 0\n"
+            "       9  EnvelopeSpeed 'e' 5\n"
+            "      11  Detune 'n' 0\n"
+            "      13  Vibrato 's' 0 0 0\n"
+            "      17  OneShot 't' 0\n"
+            "      19  Tempo 'g' 100\n"
+            "      22  Note 36 (o4c) 5512\n"
+            "      25  LoadWaveTone 'u' \"a.wav\" 96\n"
+            "      33  Stop '-'\n"
+            "voice C: 25 bytes\n"
+            "       0  Volume 'd' 128\n"
+            "       2  Tone 'f' 0\n"
+            "       4  Envelope 'k' 0\n"
+            "       6  EnvelopeSpeed 'e' 5\n"
+            "       8  Detune 'n' 0\n"
+            "      10  Vibrato 's' 0 0 0\n"
+            "      14  OneShot 't' 0\n"
+            "      16  Note 43 (o4g) 11025\n"
+            "      19  Wait 'l'\n"
+            "      20  Jump 'h' -4 (to 16)\n");
+  std::string garbage = Write("garbage.lmt", "no music");
+  for (const std::string& path : {garbage, (dir / "none.lmt").string()}) {
+    DriverOutput refused = RunMml({"--list", path});
+    EXPECT_EQ(refused.status, kExitCompileError) << path;
+    EXPECT_TRUE(refused.out.empty()) << path;
+    EXPECT_TRUE(refused.err.starts_with("pelka-mml: ")) << refused.err;
+  }
+  EXPECT_EQ(RunMml({"--list"}).status, kExitBadCommandLine);
 }
 
 }  // namespace

@@ -10,8 +10,9 @@
 #include <vector>
 
 #include "sound/lumetra.h"
+#include "sound/music_file.h"
 #include "sound/sound_fixtures.h"
-#include "tools/mml/lmt_writer.h"
+#include "tools/mml/song_compiler.h"
 
 namespace pelka::tools::mml::testing {
 
@@ -20,7 +21,7 @@ class SongPlayer {
   // `files` are the other files the song may read, by name.
   explicit SongPlayer(const Song& song, std::map<std::string, std::string> files = {}) {
     files_.files = std::move(files);
-    files_.files["song.lmt"] = WriteLmt(song);
+    files_.files["song.lmt"] = sound::WriteMusic(song.programs);
     EXPECT_EQ(lumetra_.LoadMusic("song.lmt"), sound::kStatusOk);
     lumetra_.StartMusic();
     for (int v = 0; v < kVoiceCount; ++v)
@@ -28,12 +29,12 @@ class SongPlayer {
   }
 
   const sound::TSequencer::VoiceState& Voice(int v) {
-    return lumetra_.Enveloper().Sequencer().Voice(v);
+    return lumetra_.Renderer().Sequencer().Voice(v);
   }
 
   // Renders `count` samples in one go; the first sample played is number 1.
   void Render(int count) {
-    int32_t length = lumetra_.Enveloper().BufferLength();
+    int32_t length = lumetra_.Renderer().BufferLength();
     device_.play = (device_.play + static_cast<size_t>(count)) % static_cast<size_t>(length);
     lumetra_.Tick();
     // The first render after opening renders a single sample.
@@ -53,8 +54,8 @@ class SongPlayer {
   int64_t Played() const { return played_; }
   // Files read so far, the song itself included.
   int FileReads() const { return files_.reads; }
-  const sound::TSequencer& Sequencer() { return lumetra_.Enveloper().Sequencer(); }
-  const sound::TSynthesizer& Synthesizer() { return lumetra_.Enveloper().Synthesizer(); }
+  const sound::TSequencer& Sequencer() { return lumetra_.Renderer().Sequencer(); }
+  const sound::TSynthesizer& Synthesizer() { return lumetra_.Renderer().Synthesizer(); }
 
   // The samples at which each voice's program moved on, and at which it jumped back.
   std::vector<int64_t> moves[kVoiceCount];

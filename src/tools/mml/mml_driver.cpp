@@ -6,17 +6,19 @@
 #include <sstream>
 #include <system_error>
 
-#include "tools/mml/lmt_writer.h"
+#include "sound/music_file.h"
 #include "tools/mml/mml_error.h"
 #include "tools/mml/song_compiler.h"
+#include "tools/mml/song_listing.h"
 
 namespace pelka::tools::mml {
 namespace {
 
 constexpr const char* kUsage =
     "usage: pelka-mml SONG.mml SONG.lmt\n"
-    "Compiles a song text into the player's music file. The language is described in "
-    "docs/music.md.\n";
+    "       pelka-mml --list SONG.lmt\n"
+    "Compiles a song text into the player's music file, or lists a music file's commands. The "
+    "language is described in docs/music.md.\n";
 
 std::optional<std::string> ReadSource(const std::string& path, std::string& problem) {
   std::error_code error;
@@ -61,6 +63,7 @@ DriverOutput RunMml(const std::vector<std::string>& args) {
     result.out = kUsage;
     return result;
   }
+  if (args.size() == 2 && args[0] == "--list" && !args[1].empty()) return ListSongFile(args[1]);
   if (args.size() != 2 || args[0].empty() || args[1].empty() || args[0][0] == '-' ||
       args[1][0] == '-') {
     result.status = kExitBadCommandLine;
@@ -82,7 +85,7 @@ DriverOutput RunMml(const std::vector<std::string>& args) {
     result.err = FormatError(args[0], error) + "\n";
     return result;
   }
-  if (!WriteFile(args[1], WriteLmt(song))) {
+  if (!WriteFile(args[1], sound::WriteMusic(song.programs))) {
     result.status = kExitCompileError;
     result.err = "pelka-mml: cannot write " + args[1] + "\n";
   }

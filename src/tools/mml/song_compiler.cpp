@@ -7,33 +7,15 @@ namespace pelka::tools::mml {
 using sound::MusicProgram;
 
 MusicProgram VoicePreamble(bool with_tempo) {
-  const uint8_t tempo[] = {sound::kCmdTempo, kDefaultTempo & 0xFF, kDefaultTempo >> 8};
-  const uint8_t settings[] = {
-      sound::kCmdVolume,
-      kDefaultVolume,
-      sound::kCmdTone,
-      0,
-      sound::kCmdEnvelope,
-      0,
-      sound::kCmdEnvelopeSpeed,
-      5,
-      sound::kCmdDetune,
-      0,
-      sound::kCmdVibrato,
-      0,
-      0,
-      0,
-      sound::kCmdOneShot,
-      0,
-  };
-  // Byte by byte: GCC 12 at -O3 mistakes a vector insert of a short list for an overread.
   MusicProgram preamble;
-  if (with_tempo) {
-    for (uint8_t byte : tempo)
-      preamble.push_back(byte);
-  }
-  for (uint8_t byte : settings)
-    preamble.push_back(byte);
+  if (with_tempo) sound::AppendCommand(preamble, sound::kCmdTempo, {kDefaultTempo});
+  sound::AppendCommand(preamble, sound::kCmdVolume, {kDefaultVolume});
+  sound::AppendCommand(preamble, sound::kCmdTone, {0});
+  sound::AppendCommand(preamble, sound::kCmdEnvelope, {0});
+  sound::AppendCommand(preamble, sound::kCmdEnvelopeSpeed, {5});
+  sound::AppendCommand(preamble, sound::kCmdDetune, {0});
+  sound::AppendCommand(preamble, sound::kCmdVibrato, {0, 0, 0});
+  sound::AppendCommand(preamble, sound::kCmdOneShot, {0});
   return preamble;
 }
 

@@ -4,11 +4,11 @@
 #include <array>
 #include <string_view>
 
-#include "sound/sequencer.h"
+#include "sound/music_file.h"
 
 namespace pelka::tools::mml {
 
-constexpr int kVoiceCount = sound::TSequencer::kVoiceCount;
+constexpr int kVoiceCount = sound::kMusicVoiceCount;
 // Where each voice starts, whatever the song before it left.
 constexpr int kDefaultTempo = 120;
 constexpr int kDefaultVolume = 128;
@@ -16,7 +16,7 @@ constexpr int kDefaultOctave = 4;
 
 struct Song {
   // An empty program: the voice is not used.
-  std::array<sound::MusicProgram, kVoiceCount> programs;
+  sound::MusicPrograms programs;
 };
 
 // The settings every used voice starts with; the tempo goes in the first used voice only.

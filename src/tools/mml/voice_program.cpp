@@ -4,19 +4,23 @@
 
 namespace pelka::tools::mml {
 
+using sound::AppendCommand;
 using sound::kCmdJump;
 using sound::kCmdPortamento;
 using sound::kCmdRest;
 using sound::kCmdTie;
 using sound::kCmdWait;
 
-void VoiceProgram::Command(uint8_t command, std::initializer_list<uint8_t> operands) {
-  bytes_.push_back(command);
-  bytes_.insert(bytes_.end(), operands);
+void VoiceProgram::Command(uint8_t command, std::initializer_list<int64_t> operands) {
+  AppendCommand(bytes_, command, operands);
 }
 
-void VoiceProgram::Text(const std::vector<uint8_t>& bytes) {
-  bytes_.insert(bytes_.end(), bytes.begin(), bytes.end());
+void VoiceProgram::Wave(std::string_view name, int64_t tone) {
+  AppendCommand(bytes_, sound::kCmdLoadWaveTone, {tone}, name);
+}
+
+void VoiceProgram::Table(uint8_t command, int64_t number, const std::vector<uint8_t>& values) {
+  AppendCommand(bytes_, command, {number}, {}, values);
 }
 
 int64_t VoiceProgram::Span(int64_t steps) {
@@ -28,43 +32,35 @@ int64_t VoiceProgram::Span(int64_t steps) {
   return length;
 }
 
-void VoiceProgram::Timed(uint8_t command, int64_t length) {
-  bytes_.push_back(command);
-  bytes_.push_back(static_cast<uint8_t>(length & 0xFF));
-  bytes_.push_back(static_cast<uint8_t>(length >> 8));
-}
-
 void VoiceProgram::Note(int note, int64_t steps) {
   int64_t length = Span(steps);
   // A very long note goes on as tied notes; the size check stops an endless chain early.
   while (length > kMaxLength && !TooLong()) {
-    Timed(static_cast<uint8_t>(note), kMaxLength);
-    bytes_.push_back(kCmdTie);
+    Command(static_cast<uint8_t>(note), {kMaxLength});
+    Command(kCmdTie);
     length -= kMaxLength;
   }
-  Timed(static_cast<uint8_t>(note), length);
+  Command(static_cast<uint8_t>(note), {length});
 }
 
 void VoiceProgram::Rest(int64_t steps) {
   int64_t length = Span(steps);
   while (length > kMaxLength && !TooLong()) {
-    Timed(kCmdRest, kMaxLength);
+    Command(kCmdRest, {kMaxLength});
     length -= kMaxLength;
   }
-  Timed(kCmdRest, length);
+  Command(kCmdRest, {length});
 }
 
 bool VoiceProgram::Slide(int from, int to, int64_t steps) {
   int64_t length = Span(steps);
   if (length > kMaxLength) return false;
-  Command(kCmdPortamento, {static_cast<uint8_t>(from), static_cast<uint8_t>(to)});
-  bytes_.push_back(static_cast<uint8_t>(length & 0xFF));
-  bytes_.push_back(static_cast<uint8_t>(length >> 8));
+  Command(kCmdPortamento, {from, to, length});
   return true;
 }
 
 void VoiceProgram::Wait() {
-  bytes_.push_back(kCmdWait);
+  Command(kCmdWait);
   frames_.back().moves = true;
 }
 
@@ -95,9 +91,7 @@ bool VoiceProgram::EndLoopForever() {
   frames_.pop_back();
   if (!body.moves) return false;
   int64_t offset = static_cast<int64_t>(body.start) - static_cast<int64_t>(bytes_.size());
-  auto bits = static_cast<uint32_t>(static_cast<int32_t>(offset));
-  Command(kCmdJump, {static_cast<uint8_t>(bits), static_cast<uint8_t>(bits >> 8),
-                     static_cast<uint8_t>(bits >> 16), static_cast<uint8_t>(bits >> 24)});
+  Command(kCmdJump, {offset});
   closed_ = true;
   return true;
 }

@@ -6,9 +6,10 @@
 // the passes rounded away.
 #include <cstdint>
 #include <initializer_list>
+#include <string_view>
 #include <vector>
 
-#include "sound/sequencer.h"
+#include "sound/music_commands.h"
 
 namespace pelka::tools::mml {
 
@@ -27,9 +28,12 @@ class VoiceProgram {
   bool Closed() const { return closed_; }
   int OpenLoops() const { return static_cast<int>(frames_.size()) - 1; }
 
-  // A command that takes no time, with its operand bytes.
-  void Command(uint8_t command, std::initializer_list<uint8_t> operands = {});
-  void Text(const std::vector<uint8_t>& bytes);
+  // A command that takes no time, with its number operands.
+  void Command(uint8_t command, std::initializer_list<int64_t> operands = {});
+  // Loads the wave file `name` into a wave tone.
+  void Wave(std::string_view name, int64_t tone);
+  // Defines a tone or an envelope: `command` is kCmdDefineTone or kCmdDefineEnvelope.
+  void Table(uint8_t command, int64_t number, const std::vector<uint8_t>& values);
   // A note of `steps` steps; one longer than a length operand holds is written as tied notes.
   void Note(int note, int64_t steps);
   void Rest(int64_t steps);
@@ -46,7 +50,7 @@ class VoiceProgram {
 
   // Puts `preamble` in front of the program (jumps are relative, so they still hold).
   void Prepend(const sound::MusicProgram& preamble);
-  void Stop() { bytes_.push_back(sound::kCmdStop); }
+  void Stop() { Command(sound::kCmdStop); }
 
  private:
   struct Frame {
@@ -58,7 +62,6 @@ class VoiceProgram {
 
   // The byte-code length of the next `steps` steps of the innermost part.
   int64_t Span(int64_t steps);
-  void Timed(uint8_t command, int64_t length);
 
   sound::MusicProgram bytes_;
   std::vector<Frame> frames_;

@@ -1,10 +1,13 @@
 #pragma once
-// The synthesizer: the output ring filled by the voices, the sequencer and the sound effects.
-// A render writes what the device has played since the last one, so that audio sounds one full
-// ring later; a sound effect is mixed at once into the audio already rendered, from `Delay`
-// samples past the play position, and the renders that follow mix the rest of it.
+// The render: the layers of the sound put together, as a tracker player is built. For each sample
+// the output ring is due, the sequencer runs the music's byte code and has the voices play; the
+// mixer then makes the voices' outputs and the sound effects into the ring's samples. A render
+// writes what the device has played since the last one, so that audio sounds one full ring later;
+// a sound effect is mixed at once into the audio already rendered, from `Delay` samples past the
+// play position, and the renders that follow mix the rest of it. Nothing here reads a file.
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "sound/effect_slots.h"
 #include "sound/sequencer.h"
@@ -13,18 +16,16 @@
 
 namespace pelka::sound {
 
-class TEnveloper : public TSoundGenerator {
+class SoundRenderer : public TSoundGenerator {
  public:
   static constexpr int32_t kDefaultDelay = 1000;
 
-  explicit TEnveloper(platform::AudioDevice& device) : TSoundGenerator(device) {}
+  explicit SoundRenderer(platform::AudioDevice& device) : TSoundGenerator(device) {}
 
   int32_t Delay() const { return delay_; }
   // Accepted only when 0 ≤ delay < BufferSize − 10.
   void SetDelay(int32_t delay);
 
-  // Opens the device, unless it is open, and marks the next render as the first of this opening.
-  void OpenOutput() override;
   // Brings the ring up to the play position. Does nothing while the device is closed or failed.
   void Render();
   // Starts a sound effect at `volume` (128 is full).
@@ -39,12 +40,14 @@ class TEnveloper : public TSoundGenerator {
   // The noise tone's next value, 90 to 167, from a generator of our own so a run is repeatable.
   uint8_t NextNoise();
 
-  bool JustOpened = false;
   int32_t delay_ = kDefaultDelay;
   uint32_t noise_state_ = 0x2545F491;
   TSynthesizer synth_;
   TSequencer sequencer_;
   TEffectSlots effects_;
+  // A render's voice outputs and mixed samples, kept to be filled again.
+  std::vector<VoiceOutputs> voices_;
+  std::vector<uint8_t> mixed_;
 };
 
 }  // namespace pelka::sound

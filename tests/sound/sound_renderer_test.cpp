@@ -1,4 +1,4 @@
-#include "sound/enveloper.h"
+#include "sound/sound_renderer.h"
 
 #include <gtest/gtest.h>
 
@@ -16,9 +16,9 @@ std::shared_ptr<const Samples> Sound(size_t length, uint8_t value) {
   return std::make_shared<const Samples>(length, value);
 }
 
-class EnveloperTest : public ::testing::Test {
+class SoundRendererTest : public ::testing::Test {
  protected:
-  EnveloperTest() { out.SetBufferSize(20000); }
+  SoundRendererTest() { out.SetBufferSize(20000); }
 
   // Opens and makes the first render, which only catches up with the play position.
   void OpenAt(size_t play) {
@@ -32,7 +32,7 @@ class EnveloperTest : public ::testing::Test {
   }
 
   FakeAudioDevice device;
-  TEnveloper out{device};
+  SoundRenderer out{device};
 };
 
 TEST(WaveOutError, NamesEveryCode) {
@@ -56,7 +56,7 @@ TEST(WaveOutError, NamesEveryCode) {
     EXPECT_EQ(WaveOutErrorText(c.code), c.text) << c.code;
 }
 
-TEST_F(EnveloperTest, BufferSizeAndDelayAcceptOnlyTheirRanges) {
+TEST_F(SoundRendererTest, BufferSizeAndDelayAcceptOnlyTheirRanges) {
   struct Case {
     int32_t value;
     int32_t buffer_size;
@@ -76,7 +76,7 @@ TEST_F(EnveloperTest, BufferSizeAndDelayAcceptOnlyTheirRanges) {
   }
 }
 
-TEST_F(EnveloperTest, OpenUsesTheBufferSizeOfItsTime) {
+TEST_F(SoundRendererTest, OpenUsesTheBufferSizeOfItsTime) {
   out.OpenOutput();
   ASSERT_TRUE(out.IsOpen());
   ASSERT_EQ(device.ring.size(), 20000u);
@@ -93,7 +93,7 @@ TEST_F(EnveloperTest, OpenUsesTheBufferSizeOfItsTime) {
   EXPECT_EQ(device.ring.size(), 30000u);
 }
 
-TEST_F(EnveloperTest, NoDeviceSetsTheErrorAndRendersNothing) {
+TEST_F(SoundRendererTest, NoDeviceSetsTheErrorAndRendersNothing) {
   device.refuse_open = true;
   out.OpenOutput();
   EXPECT_TRUE(out.ErrorFlag());
@@ -108,7 +108,7 @@ TEST_F(EnveloperTest, NoDeviceSetsTheErrorAndRendersNothing) {
   EXPECT_TRUE(out.IsOpen());
 }
 
-TEST_F(EnveloperTest, RenderWritesWhatWasPlayedSinceTheLastOne) {
+TEST_F(SoundRendererTest, RenderWritesWhatWasPlayedSinceTheLastOne) {
   OpenAt(300);
   // The first render after opening writes the one sample behind the play position.
   EXPECT_EQ(device.written, 20000u + 1);
@@ -130,7 +130,7 @@ TEST_F(EnveloperTest, RenderWritesWhatWasPlayedSinceTheLastOne) {
   EXPECT_EQ(device.written, written);
 }
 
-TEST_F(EnveloperTest, EffectsTakeSlotsOneToNineThenReplaceNine) {
+TEST_F(SoundRendererTest, EffectsTakeSlotsOneToNineThenReplaceNine) {
   std::vector<std::shared_ptr<const Samples>> sounds;
   for (int i = 0; i < 10; ++i) {
     sounds.push_back(Sound(1000 + i, 140));
@@ -148,7 +148,7 @@ TEST_F(EnveloperTest, EffectsTakeSlotsOneToNineThenReplaceNine) {
 
 // After a render of 500 samples an effect goes in at once from P + 1000 to where the last render
 // ended, going round the ring; the next renders mix the rest.
-TEST_F(EnveloperTest, EffectIsMixedAheadThenByRenders) {
+TEST_F(SoundRendererTest, EffectIsMixedAheadThenByRenders) {
   OpenAt(0);
   PlayTo(500);
   out.PlayEffect(Sound(30000, 200), 128);
@@ -167,7 +167,7 @@ TEST_F(EnveloperTest, EffectIsMixedAheadThenByRenders) {
   EXPECT_EQ(device.ring[11500], 128);
 }
 
-TEST_F(EnveloperTest, MixingClipsAndScalesTowardZero) {
+TEST_F(SoundRendererTest, MixingClipsAndScalesTowardZero) {
   struct Case {
     uint8_t sample;
     int32_t volume;
@@ -181,7 +181,7 @@ TEST_F(EnveloperTest, MixingClipsAndScalesTowardZero) {
   };
   for (const Case& c : cases) {
     FakeAudioDevice device2;
-    TEnveloper mixer(device2);
+    SoundRenderer mixer(device2);
     mixer.OpenOutput();
     mixer.Render();
     mixer.ClearEffects();
@@ -193,7 +193,7 @@ TEST_F(EnveloperTest, MixingClipsAndScalesTowardZero) {
   }
 }
 
-TEST_F(EnveloperTest, RenderRefreshesTheNoiseTone) {
+TEST_F(SoundRendererTest, RenderRefreshesTheNoiseTone) {
   OpenAt(0);
   PlayTo(64);
   std::set<uint8_t> values;
@@ -206,7 +206,7 @@ TEST_F(EnveloperTest, RenderRefreshesTheNoiseTone) {
 }
 
 // Music reaches the ring: one voice playing A at full volume.
-TEST_F(EnveloperTest, RenderMixesTheVoices) {
+TEST_F(SoundRendererTest, RenderMixesTheVoices) {
   out.Sequencer().SetProgram(0, {kCmdVolume, 255, 45, 0xFF, 0x7F});
   out.Synthesizer().SetEnvelopeSpeed(0, 0);
   OpenAt(0);
