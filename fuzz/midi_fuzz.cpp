@@ -1,5 +1,5 @@
 // The MIDI file reader of pelka-midi: any bytes give a song of channel events in time order within
-// the limits, or an error with no events, never a read outside them.
+// the limits, or a MidiError with a message, never a read outside them.
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -15,10 +15,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   MidiLimits limits;
   limits.max_events = 100'000;
   MidiSong song;
-  std::string error;
-  const bool read = ParseMidi(std::span<const uint8_t>(data, size), song, error, limits);
-  if (!read) {
-    if (!song.events.empty() || error.empty()) std::abort();
+  try {
+    song = ParseMidi(std::span<const uint8_t>(data, size), limits);
+  } catch (const MidiError& error) {
+    if (error.message().empty()) std::abort();
     return 0;
   }
   if (song.events.size() > limits.max_events) std::abort();

@@ -5,11 +5,10 @@
 #include <vector>
 
 #include "compiler/context.h"
+#include "compiler/syntax_items.h"
 #include "grammar/result_list.h"
 
 namespace pelka::compiler {
-
-using Node = grammar::TResultList;
 
 // Generates `node` through its own Generate; returns the argument count for G_ArgList, 0
 // otherwise. Nesting deeper than the generator follows is a compile error.
@@ -60,14 +59,5 @@ int GenerateArgList(const Node& node, TContext& context);
 // Name chains (generate_name_chain.cpp).
 int GenerateLVal(const Node& node, TContext& context);
 int GenerateLValE(const Node& node, bool is_target, TContext& context);
-
-// Items of a node as the parser built them. A tree of another shape is a fault of the caller:
-// these raise an error instead of reading past it.
-const Node& SubNode(const Node& node, size_t i);
-std::string TokenAt(const Node& node, size_t i);
-// The source offset at which token item i starts.
-int32_t TokenPos(const Node& node, size_t i);
-// The names of a G_VArgList: the first name token, then every name of its group.
-std::vector<std::string> DeclaredNames(const Node& node);
 
 }  // namespace pelka::compiler

@@ -75,10 +75,7 @@ int GenerateExtends(const Node& node, TContext& context) {
 
 // ResourceVal: 'SYMBOL {'. 'SYMBOL}
 int GenerateResourceVal(const Node& node, TContext& context) {
-  std::string dotted = TokenAt(node, 0);
-  const Node& rest = SubNode(node, 1);
-  for (size_t i = 0; i < rest.Count(); ++i)
-    dotted += TokenAt(rest, i);
+  std::string dotted = DottedName(node);
   context.Resolved = context.ResourceRoot.Find(dotted);
   context.ResolvedName = std::move(dotted);
   return 0;

@@ -10,6 +10,10 @@ std::string Cp(const char* utf8) {
   return platform::Utf8ToCp932(utf8);
 }
 
+std::string Quoted(const std::string& name) {
+  return "'" + name + "'";
+}
+
 }  // namespace
 
 std::string MsgParentUndefined(const std::string& dotted) {
@@ -104,6 +108,37 @@ std::string MsgNotAnInteger(const std::string& text) {
 
 std::string MsgNotAReal(const std::string& text) {
   return "'" + text + "' is not a valid floating point value";
+}
+
+std::string MsgNameStatement(const std::string& name, bool is_method) {
+  return "a statement that is only the name " + Quoted(name) + " does nothing" +
+         (is_method ? "; did you mean " + name + "()?" : "");
+}
+
+std::string MsgUnassignedMember(const std::string& name, bool is_method) {
+  return Quoted(name) + " is read but never given a value, so it is always null" +
+         (is_method ? " (a method is called with parentheses)" : "");
+}
+
+std::string MsgUnassignedMemberOfValue(const std::string& name) {
+  return "member " + Quoted(name) + " is read but no class gives it a value, so it is always null";
+}
+
+std::string MsgUnassignedLocal(const std::string& name) {
+  return "local variable " + Quoted(name) +
+         " is read but never given a value in this function, so it is always null";
+}
+
+std::string MsgUnassignedGlobal(const std::string& name) {
+  return "global " + Quoted(name) + " is read but nothing gives it a value, so it is always null";
+}
+
+std::string MsgUndefinedMethod(const std::string& name) {
+  return "no class defines a method " + Quoted(name) + ": the call fails when it runs";
+}
+
+std::string MsgMissingFile(const std::string& callee, const std::string& file) {
+  return callee + " names the file \"" + file + "\", which does not exist";
 }
 
 std::string MsgSyntaxError(const std::string& file, const std::string& expected) {

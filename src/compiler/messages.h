@@ -56,6 +56,24 @@ std::string MsgSuperMethodNotFound(const std::string& name);
 std::string MsgNativeMethodNotFound(const std::string& name);
 std::string MsgClassNotFound(const std::string& name);
 
+// The source lint's findings (source_lint.cpp), likely mistakes that `pelka --check` reports; each
+// name as written, in quotes.
+// "a statement that is only the name 'x' does nothing", with "; did you mean x()?" for a method.
+std::string MsgNameStatement(const std::string& name, bool is_method);
+// "'x' is read but never given a value, so it is always null", with " (a method is called with
+// parentheses)" for a method.
+std::string MsgUnassignedMember(const std::string& name, bool is_method);
+// "member 'x' is read but no class gives it a value, so it is always null".
+std::string MsgUnassignedMemberOfValue(const std::string& name);
+// "local variable 'x' is read but never given a value in this function, so it is always null".
+std::string MsgUnassignedLocal(const std::string& name);
+// "global '$x' is read but nothing gives it a value, so it is always null".
+std::string MsgUnassignedGlobal(const std::string& name);
+// "no class defines a method 'x': the call fails when it runs".
+std::string MsgUndefinedMethod(const std::string& name);
+// callee + " names the file \"" + file + "\", which does not exist".
+std::string MsgMissingFile(const std::string& callee, const std::string& file);
+
 // "文法エラー:" + the source file name, and on a second line what could have come where the
 // source goes wrong (none when empty).
 std::string MsgSyntaxError(const std::string& file, const std::string& expected);
@@ -64,6 +82,8 @@ std::string MsgSyntaxError(const std::string& file, const std::string& expected)
 std::string MsgSourceTooLarge(const std::string& file);
 // The G_Err node's message; never shown for a tree the parser built.
 inline constexpr const char* kMsgNodeError = "Error!? Usrsub.pas";
+// A tree whose node lacks an item its rule gives it; never raised for a tree the parser built.
+inline constexpr const char* kMsgMalformedTree = "malformed syntax tree";
 inline constexpr const char* kMsgCompiling = "Compiling ";
 inline constexpr const char* kMsgBadClassFile = "not a valid Class File";
 

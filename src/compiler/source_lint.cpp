@@ -6,14 +6,14 @@
 #include <utility>
 
 #include "compiler/constants.h"
+#include "compiler/context.h"
+#include "compiler/messages.h"
+#include "compiler/syntax_items.h"
 #include "compiler/syntax_nodes.h"
-#include "grammar/lex_list.h"
 #include "vm/names.h"
 
 namespace pelka::compiler {
 namespace {
-
-using Node = grammar::TResultList;
 
 // How a name of the source is used, as the walk finds it.
 enum class UseKind {
@@ -56,65 +56,6 @@ struct SourceWalk {
   std::vector<NameUse> uses;
 };
 
-// Items of a node as the parser built them; a tree of another shape yields nothing.
-const Node* Sub(const Node* node, size_t i) {
-  return node && i < node->Count() ? node->List(i) : nullptr;
-}
-const grammar::TLexElem* TokenOf(const Node* node, size_t i) {
-  return node && i < node->Count() ? node->Token(i) : nullptr;
-}
-std::string TextOf(const Node* node, size_t i) {
-  const grammar::TLexElem* token = TokenOf(node, i);
-  return token ? std::string(token->Text()) : std::string();
-}
-bool Empty(const Node* group) {
-  return !group || group->Count() == 0;
-}
-
-template <typename T>
-bool Is(const Node* node) {
-  return dynamic_cast<const T*>(node) != nullptr;
-}
-
-// The names of a G_VArgList: the first name token, then every name of its group.
-std::vector<std::string> DeclaredNames(const Node* list) {
-  std::vector<std::string> names;
-  if (Empty(list)) return names;
-  names.push_back(TextOf(list, 0));
-  const Node* more = Sub(list, 1);
-  for (size_t i = 1; more && i < more->Count(); i += 2)
-    names.push_back(TextOf(more, i));
-  return names;
-}
-
-// The one operand of an expression without operators ("x", "f()", "\"a\""), or none.
-const Node* SoleOperand(const Node* expression) {
-  if (!Is<G_Expr>(expression) || !Empty(Sub(expression, 0))) return nullptr;
-  const Node* node = Sub(expression, 1);
-  while (Is<G_RVal>(node) || Is<G_OrEx>(node) || Is<G_AndEx>(node) || Is<G_IsEx>(node) ||
-         Is<G_CompEx>(node) || Is<G_ASEx>(node)) {
-    if (!Empty(Sub(node, 1))) return nullptr;
-    node = Sub(node, 0);
-  }
-  if (!Is<G_MDEx>(node) || !Empty(Sub(node, 0))) return nullptr;
-  return Sub(node, 1);
-}
-
-// The string constant that the argument list begins with, if it does.
-const grammar::TLexElem* FirstStringArgument(const Node* arguments) {
-  const Node* operand = SoleOperand(Sub(arguments, 0));
-  if (!Is<G_Const>(operand)) return nullptr;
-  const grammar::TLexElem* token = TokenOf(operand, 0);
-  return token && token->Text().starts_with('"') ? token : nullptr;
-}
-
-void SetFile(NameUse& use, const grammar::TLexElem* string) {
-  if (!string) return;
-  use.has_file = true;
-  use.file = DecodeStringToken(std::string(string->Text()));
-  use.file_position = string->StartPos;
-}
-
 // "$" followed by letters, digits, "_" and double-byte characters, as a global's name is.
 bool IsGlobalName(const std::string& text) {
   if (text.size() < 2 || text[0] != '$') return false;
@@ -125,56 +66,111 @@ bool IsGlobalName(const std::string& text) {
   });
 }
 
+// The levels of an expression between Expr and MDEx: each holds its first operand at item 0 and
+// what follows it (operators and operands, or "is" and a class) in the group at item 1.
+bool IsOperatorLevel(SyntaxKind kind) {
+  switch (kind) {
+    case SyntaxKind::G_RVal:
+    case SyntaxKind::G_OrEx:
+    case SyntaxKind::G_AndEx:
+    case SyntaxKind::G_IsEx:
+    case SyntaxKind::G_CompEx:
+    case SyntaxKind::G_ASEx:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// The one operand of an expression without operators ("x", "f()", "\"a\""), or none.
+// Expr: [LVal ('= | '+= | '-=)] RVal, down the operator levels to MDEx: ['- | '!] Una
+const Node* SoleOperand(const Node& expression) {
+  if (KindOf(expression) != SyntaxKind::G_Expr || SubNode(expression, 0).Count() > 0)
+    return nullptr;
+  const Node* level = &SubNode(expression, 1);
+  while (IsOperatorLevel(KindOf(*level))) {
+    if (SubNode(*level, 1).Count() > 0) return nullptr;
+    level = &SubNode(*level, 0);
+  }
+  if (KindOf(*level) != SyntaxKind::G_MDEx || SubNode(*level, 0).Count() > 0) return nullptr;
+  return &SubNode(*level, 1);
+}
+
+// The string constant that the argument list begins with, if it does.
+// ArgList: [Expr {', Expr}], Const: 'null | 'NUM | 'STRING
+const Node* FirstStringArgument(const Node& arguments) {
+  if (arguments.Count() == 0) return nullptr;
+  const Node* operand = SoleOperand(SubNode(arguments, 0));
+  if (!operand || KindOf(*operand) != SyntaxKind::G_Const) return nullptr;
+  return TokenAt(*operand, 0).starts_with('"') ? operand : nullptr;
+}
+
+// A call's or a "new"'s first argument, when it is a string constant.
+void SetFile(NameUse& use, const Node* string) {
+  if (!string) return;
+  use.has_file = true;
+  use.file = DecodeStringToken(TokenAt(*string, 0));
+  use.file_position = static_cast<size_t>(TokenPos(*string, 0));
+}
+
 // How a name chain is met: read, given a value, or standing alone as a statement.
 enum class ChainRole { kRead, kTarget, kStatement };
 
+// Reads the names of one source. The nodes that read or give names have a function each, named
+// after the rule with the production above it, as the code generator's are; every other node is
+// read item by item. Statements go through a stack instead of recursion.
 class Walker {
  public:
   explicit Walker(SourceWalk& walk) : walk_(walk) {}
 
-  void Program(const Node& program) {
-    const Node* extends = Sub(&program, 0);
-    if (!Empty(extends)) {
-      const Node* dotted = Sub(extends, 1);
-      std::string parent = TextOf(dotted, 0);
-      const Node* rest = Sub(dotted, 1);
-      for (size_t i = 0; rest && i < rest->Count(); ++i)
-        parent += TextOf(rest, i);
-      walk_.parent = std::move(parent);
-    }
-    const Node* declarations = Sub(&program, 1);
-    for (size_t i = 0; declarations && i < declarations->Count(); ++i) {
-      const Node* declaration = Sub(declarations, i);
-      if (Is<G_FuncDecl>(declaration)) {
-        walk_.methods.push_back(TextOf(declaration, 1));
-        Function(*declaration, static_cast<int>(i));
-      } else if (Is<G_NativeDecl>(declaration)) {
-        walk_.methods.push_back(TextOf(declaration, 1));
+  // Program: Extends {FuncDecl | NativeDecl | Comment} {Sentence}
+  void Program(const Node& node) {
+    // Extends: ['extends ResourceVal ';]
+    const Node& extends = SubNode(node, 0);
+    if (extends.Count() > 0) walk_.parent = DottedName(SubNode(extends, 1));
+    const Node& declarations = SubNode(node, 1);
+    for (size_t i = 0; i < declarations.Count(); ++i) {
+      const Node& declaration = SubNode(declarations, i);
+      switch (KindOf(declaration)) {
+        case SyntaxKind::G_FuncDecl:
+          FuncDecl(declaration, static_cast<int>(i));
+          break;
+        case SyntaxKind::G_NativeDecl:
+          NativeDecl(declaration);
+          break;
+        default:  // a comment
+          break;
       }
     }
     scope_ = nullptr;
-    Statements(Sub(&program, 2));
+    Statements(SubNode(node, 2));
   }
 
  private:
-  void Function(const Node& declaration, int index) {
+  // FuncDecl: ('function | 'constructor | 'destructor) 'SYMBOL '( VArgList ') VarBlock
+  void FuncDecl(const Node& node, int index) {
+    walk_.methods.push_back(TokenAt(node, 1));
     Scope scope;
     scope.function = index;
-    for (const std::string& name : DeclaredNames(Sub(&declaration, 3)))
+    for (const std::string& name : DeclaredNames(SubNode(node, 3)))
       scope.arguments.insert(vm::FoldName(name));
-    const Node* body = Sub(&declaration, 5);
-    const Node* variables = Sub(body, 1);
-    for (size_t i = 0; variables && i < variables->Count(); ++i) {
-      for (const std::string& name : DeclaredNames(Sub(Sub(variables, i), 1)))
+    // VarBlock: '{ {VarDecl} {Sentence} '}
+    const Node& body = SubNode(node, 5);
+    const Node& variables = SubNode(body, 1);
+    for (size_t i = 0; i < variables.Count(); ++i) {
+      // VarDecl: 'var VArgList ';
+      for (const std::string& name : DeclaredNames(SubNode(SubNode(variables, i), 1)))
         scope.locals.insert(vm::FoldName(name));
     }
     scope_ = &scope;
-    Statements(Sub(body, 2));
+    Statements(SubNode(body, 2));
     scope_ = nullptr;
   }
 
-  void Statements(const Node* group) {
-    if (!group) return;
+  // NativeDecl: 'native 'SYMBOL ';
+  void NativeDecl(const Node& node) { walk_.methods.push_back(TokenAt(node, 1)); }
+
+  void Statements(const Node& group) {
     Push(group, ChainRole::kRead);
     while (!stack_.empty()) {
       const auto [node, role] = stack_.back();
@@ -183,141 +179,204 @@ class Walker {
     }
   }
 
-  void Push(const Node* node, ChainRole role) {
-    if (node) stack_.emplace_back(node, role);
-  }
-  // Children last to first, so that they are visited in source order.
-  void PushChildren(const Node& node) {
-    for (size_t i = node.Count(); i-- > 0;)
-      Push(node.List(i), ChainRole::kRead);
-  }
-
-  void Visit(const Node& node, ChainRole role) {
-    if (Is<G_LVal>(&node)) {
-      Chain(node, role);
-    } else if (Is<G_ExprS>(&node)) {
-      const Node* expression = Sub(&node, 0);
-      const Node* operand = SoleOperand(expression);
-      if (Is<G_LVal>(operand) && !EndsInCall(*operand)) {
-        Push(operand, ChainRole::kStatement);
-      } else {
-        Push(expression, ChainRole::kRead);
-      }
-    } else if (Is<G_Expr>(&node)) {
-      Push(Sub(&node, 1), ChainRole::kRead);
-      const Node* assignment = Sub(&node, 0);
-      if (!Empty(assignment)) Push(Sub(assignment, 0), ChainRole::kTarget);
-    } else if (Is<G_Forin>(&node)) {
-      Push(Sub(&node, 6), ChainRole::kRead);
-      Push(Sub(&node, 4), ChainRole::kRead);
-      Push(Sub(&node, 2), ChainRole::kTarget);
-    } else if (Is<G_NewObj>(&node)) {
-      NewObject(node);
-    } else if (Is<G_IsEx>(&node)) {
-      // What follows "is" is a class's dotted name.
-      Push(Sub(&node, 0), ChainRole::kRead);
-    } else if (Is<G_Const>(&node)) {
-      const grammar::TLexElem* token = TokenOf(&node, 0);
-      if (token && token->Text().starts_with('"')) {
-        std::string text = DecodeStringToken(std::string(token->Text()));
-        if (IsGlobalName(text))
-          Record(NameUse(UseKind::kGlobalString, false, text, token->StartPos));
-      }
-    } else if (!Is<G_ResourceVal>(&node)) {
-      PushChildren(node);
+  void Push(const Node& node, ChainRole role) { stack_.emplace_back(&node, role); }
+  // Items last to first, so that they are visited in source order; tokens hold no names.
+  void PushItems(const Node& node) {
+    for (size_t i = node.Count(); i-- > 0;) {
+      if (const Node* item = node.List(i)) Push(*item, ChainRole::kRead);
     }
   }
 
-  static bool EndsInCall(const Node& chain) {
-    const Node* rest = Sub(&chain, 1);
-    const Node* last = Empty(rest) ? Sub(&chain, 0) : Sub(rest, rest->Count() - 1);
-    return !Empty(Sub(last, 1));
+  void Visit(const Node& node, ChainRole role) {
+    switch (KindOf(node)) {
+      case SyntaxKind::G_ExprS:
+        ExprS(node);
+        break;
+      case SyntaxKind::G_Expr:
+        Expr(node);
+        break;
+      case SyntaxKind::G_Forin:
+        Forin(node);
+        break;
+      case SyntaxKind::G_IsEx:
+        IsEx(node);
+        break;
+      case SyntaxKind::G_NewObj:
+        NewObj(node);
+        break;
+      case SyntaxKind::G_Const:
+        Const(node);
+        break;
+      case SyntaxKind::G_LVal:
+        LVal(node, role);
+        break;
+      case SyntaxKind::G_ResourceVal:
+        // A class's dotted name: no name the lint follows.
+        break;
+      // Every other node holds its names in its items.
+      case SyntaxKind::G_Program:
+      case SyntaxKind::G_Extends:
+      case SyntaxKind::G_Sentence:
+      case SyntaxKind::G_RVal:
+      case SyntaxKind::G_OrEx:
+      case SyntaxKind::G_AndEx:
+      case SyntaxKind::G_CompEx:
+      case SyntaxKind::G_ASEx:
+      case SyntaxKind::G_MDEx:
+      case SyntaxKind::G_Una:
+      case SyntaxKind::G_Par:
+      case SyntaxKind::G_This:
+      case SyntaxKind::G_LValE:
+      case SyntaxKind::G_ArgList:
+      case SyntaxKind::G_Block:
+      case SyntaxKind::G_While:
+      case SyntaxKind::G_If:
+      case SyntaxKind::G_Return:
+      case SyntaxKind::G_FuncDecl:
+      case SyntaxKind::G_NativeDecl:
+      case SyntaxKind::G_VArgList:
+      case SyntaxKind::G_VarBlock:
+      case SyntaxKind::G_VarDecl:
+      case SyntaxKind::G_Err:
+      case SyntaxKind::Comment:
+        PushItems(node);
+        break;
+    }
   }
 
-  void NewObject(const Node& node) {
-    const Node* dotted = Sub(&node, 1);
-    std::string name = TextOf(dotted, 0);
-    const Node* rest = Sub(dotted, 1);
-    for (size_t i = 0; rest && i < rest->Count(); ++i)
-      name += TextOf(rest, i);
-    const Node* arguments = Sub(&node, 3);
-    const grammar::TLexElem* first = TokenOf(dotted, 0);
-    NameUse use(UseKind::kNew, false, name, first ? first->StartPos : 0);
+  // ExprS: Expr ';
+  // A statement that is only a name chain not ending in a call is reported as such.
+  void ExprS(const Node& node) {
+    const Node& expression = SubNode(node, 0);
+    const Node* operand = SoleOperand(expression);
+    if (operand && KindOf(*operand) == SyntaxKind::G_LVal && !EndsInCall(*operand)) {
+      Push(*operand, ChainRole::kStatement);
+    } else {
+      Push(expression, ChainRole::kRead);
+    }
+  }
+
+  // Expr: [LVal ('= | '+= | '-=)] RVal
+  void Expr(const Node& node) {
+    Push(SubNode(node, 1), ChainRole::kRead);
+    const Node& assignment = SubNode(node, 0);
+    if (assignment.Count() > 0) Push(SubNode(assignment, 0), ChainRole::kTarget);
+  }
+
+  // Forin: 'for '( LVal 'in Expr ') Sentence
+  void Forin(const Node& node) {
+    const Node& target = SubNode(node, 2);
+    const Node& list = SubNode(node, 4);
+    const Node& body = SubNode(node, 6);
+    Push(body, ChainRole::kRead);
+    Push(list, ChainRole::kRead);
+    Push(target, ChainRole::kTarget);
+  }
+
+  // IsEx: CompEx ['is ResourceVal]
+  // What follows "is" is a class's dotted name.
+  void IsEx(const Node& node) { Push(SubNode(node, 0), ChainRole::kRead); }
+
+  // NewObj: 'new ResourceVal '( ArgList ')
+  void NewObj(const Node& node) {
+    const Node& class_name = SubNode(node, 1);
+    const Node& arguments = SubNode(node, 3);
+    NameUse use(UseKind::kNew, false, DottedName(class_name),
+                static_cast<size_t>(TokenPos(class_name, 0)));
     SetFile(use, FirstStringArgument(arguments));
     Record(std::move(use));
     Push(arguments, ChainRole::kRead);
   }
 
-  enum class State { kStart, kValue, kAfterThis, kAfterSuper };
+  // Const: 'null | 'NUM | 'STRING
+  // A string that is a global's name names the global, as setGlobal and evaluated texts take it.
+  void Const(const Node& node) {
+    const std::string token = TokenAt(node, 0);
+    if (!token.starts_with('"')) return;
+    std::string text = DecodeStringToken(token);
+    if (IsGlobalName(text)) {
+      Record(NameUse(UseKind::kGlobalString, false, std::move(text),
+                     static_cast<size_t>(TokenPos(node, 0))));
+    }
+  }
 
+  // LVal: LValE {'. LValE}
+  static bool EndsInCall(const Node& chain) {
+    const Node& rest = SubNode(chain, 1);
+    const Node& last = rest.Count() == 0 ? SubNode(chain, 0) : SubNode(rest, rest.Count() - 1);
+    return SubNode(last, 1).Count() > 0;
+  }
+
+  // LVal: LValE {'. LValE}
   // A chain "a.b(1).c" element by element, each acting by what the one before it left.
-  void Chain(const Node& chain, ChainRole role) {
-    std::vector<const Node*> elements{Sub(&chain, 0)};
-    const Node* rest = Sub(&chain, 1);
-    for (size_t i = 1; rest && i < rest->Count(); i += 2)
-      elements.push_back(Sub(rest, i));
+  void LVal(const Node& node, ChainRole role) {
+    std::vector<const Node*> elements{&SubNode(node, 0)};
+    const Node& rest = SubNode(node, 1);
+    for (size_t i = 1; i < rest.Count(); i += 2)
+      elements.push_back(&SubNode(rest, i));
     // The arguments go on the stack after the whole chain is read, so they come out first in
     // source order.
     std::vector<const Node*> arguments;
-    State state = State::kStart;
+    ChainState state = ChainState::kStart;
     for (size_t k = 0; k < elements.size(); ++k) {
-      const Node* element = elements[k];
-      const grammar::TLexElem* token = TokenOf(element, 0);
-      if (!token) return;
-      const std::string name(token->Text());
-      const Node* call = Sub(element, 1);
-      if (!Empty(call)) {
-        if (state != State::kAfterSuper && name != "super") {
-          NameUse use(state == State::kValue ? UseKind::kCallOfValue : UseKind::kCall, false, name,
-                      token->StartPos);
-          SetFile(use, FirstStringArgument(Sub(call, 1)));
+      // LValE: ('SYMBOL | 'constructor) ['( ArgList ')]
+      const Node& element = *elements[k];
+      const std::string name = TokenAt(element, 0);
+      const auto position = static_cast<size_t>(TokenPos(element, 0));
+      const Node& call = SubNode(element, 1);
+      if (call.Count() > 0) {
+        const Node& call_arguments = SubNode(call, 1);
+        if (state != ChainState::kAfterSuper && name != "super") {
+          NameUse use(state == ChainState::kValue ? UseKind::kCallOfValue : UseKind::kCall, false,
+                      name, position);
+          SetFile(use, FirstStringArgument(call_arguments));
           Record(std::move(use));
         }
-        arguments.push_back(Sub(call, 1));
-        state = State::kValue;
+        arguments.push_back(&call_arguments);
+        state = ChainState::kValue;
         continue;
       }
       const bool last = k + 1 == elements.size();
       const bool assigned = last && role == ChainRole::kTarget;
       if (last && role == ChainRole::kStatement) {
-        Record(NameUse(UseKind::kNameStatement, false, name, token->StartPos));
+        Record(NameUse(UseKind::kNameStatement, false, name, position));
         break;
       }
-      state = Name(state, name, assigned, token->StartPos);
+      state = Name(state, name, assigned, position);
     }
     for (auto it = arguments.rbegin(); it != arguments.rend(); ++it)
-      Push(*it, ChainRole::kRead);
+      Push(**it, ChainRole::kRead);
   }
 
   // A name without arguments in the state `state`; the state it leaves.
-  State Name(State state, const std::string& name, bool assigned, size_t position) {
+  ChainState Name(ChainState state, const std::string& name, bool assigned, size_t position) {
     switch (state) {
-      case State::kStart: {
-        if (name == "super") return State::kAfterSuper;
+      case ChainState::kStart: {
+        if (name == "super") return ChainState::kAfterSuper;
         const std::string folded = vm::FoldName(name);
         if (scope_ && scope_->locals.count(folded)) {
           NameUse use(UseKind::kLocal, assigned, name, position);
           use.function = scope_->function;
           Record(std::move(use));
-          return State::kValue;
+          return ChainState::kValue;
         }
         // An argument always has a value, null when the caller left it out.
-        if (scope_ && scope_->arguments.count(folded)) return State::kValue;
-        if (name == "this") return State::kAfterThis;
+        if (scope_ && scope_->arguments.count(folded)) return ChainState::kValue;
+        if (name == "this") return ChainState::kAfterThis;
         Record(NameUse(name.starts_with('$') ? UseKind::kGlobal : UseKind::kMember, assigned, name,
                        position));
-        return State::kValue;
+        return ChainState::kValue;
       }
-      case State::kAfterThis:
+      case ChainState::kAfterThis:
         Record(NameUse(UseKind::kMember, assigned, name, position));
-        return State::kValue;
-      case State::kAfterSuper:
-        return State::kValue;
-      case State::kValue:
+        return ChainState::kValue;
+      case ChainState::kAfterSuper:
+        return ChainState::kValue;
+      case ChainState::kValue:
         Record(NameUse(UseKind::kMemberOfValue, assigned, name, position));
-        return State::kValue;
+        return ChainState::kValue;
     }
-    return State::kValue;
+    return ChainState::kValue;
   }
 
   void Record(NameUse use) { walk_.uses.push_back(std::move(use)); }
@@ -329,7 +388,7 @@ class Walker {
 
 SourceWalk WalkSource(const Node& tree) {
   SourceWalk walk;
-  if (Is<G_Program>(&tree)) Walker(walk).Program(tree);
+  if (KindOf(tree) == SyntaxKind::G_Program) Walker(walk).Program(tree);
   return walk;
 }
 
@@ -351,10 +410,6 @@ ClassNames NamesOf(const SourceWalk& walk) {
     if (use.kind == UseKind::kGlobal) names.globals_assigned.insert(vm::FoldName(use.name));
   }
   return names;
-}
-
-std::string Quoted(const std::string& name) {
-  return "'" + name + "'";
 }
 
 class Linter {
@@ -384,8 +439,7 @@ class Linter {
     switch (use.kind) {
       case UseKind::kNameStatement:
         Add(LintKind::kNameStatement, use.position, use.name,
-            "a statement that is only the name " + Quoted(use.name) + " does nothing" +
-                (IsMethod(folded) ? "; did you mean " + use.name + "()?" : ""));
+            MsgNameStatement(use.name, IsMethod(folded)));
         break;
       case UseKind::kMember:
         if (use.assigned || names_.members_assigned.count(folded) || world_.IsClassName(folded) ||
@@ -393,8 +447,7 @@ class Linter {
           break;
         }
         Add(LintKind::kUnassignedMember, use.position, use.name,
-            Quoted(use.name) + " is read but never given a value, so it is always null" +
-                (IsMethod(folded) ? " (a method is called with parentheses)" : ""));
+            MsgUnassignedMember(use.name, IsMethod(folded)));
         break;
       case UseKind::kMemberOfValue:
         if (use.assigned || names_.members_assigned.count(folded) ||
@@ -403,31 +456,25 @@ class Linter {
           break;
         }
         Add(LintKind::kUnassignedMember, use.position, use.name,
-            "member " + Quoted(use.name) +
-                " is read but no class gives it a value, so it is always null");
+            MsgUnassignedMemberOfValue(use.name));
         break;
       case UseKind::kLocal:
         if (use.assigned || assigned_locals_.count({use.function, folded}) ||
             !reported_locals_.emplace(use.function, folded).second) {
           break;
         }
-        Add(LintKind::kUnassignedLocal, use.position, use.name,
-            "local variable " + Quoted(use.name) +
-                " is read but never given a value in this function, so it is always null");
+        Add(LintKind::kUnassignedLocal, use.position, use.name, MsgUnassignedLocal(use.name));
         break;
       case UseKind::kGlobal:
         if (use.assigned || names_.globals_assigned.count(folded) ||
             world_.GlobalAssigned(folded) || !reported_globals_.insert(folded).second) {
           break;
         }
-        Add(LintKind::kUnassignedGlobal, use.position, use.name,
-            "global " + Quoted(use.name) +
-                " is read but nothing gives it a value, so it is always null");
+        Add(LintKind::kUnassignedGlobal, use.position, use.name, MsgUnassignedGlobal(use.name));
         break;
       case UseKind::kCallOfValue:
         if (IsMethod(folded) || !reported_methods_.insert(folded).second) break;
-        Add(LintKind::kUndefinedMethod, use.position, use.name,
-            "no class defines a method " + Quoted(use.name) + ": the call fails when it runs");
+        Add(LintKind::kUndefinedMethod, use.position, use.name, MsgUndefinedMethod(use.name));
         break;
       case UseKind::kCall:
       case UseKind::kNew:
@@ -440,8 +487,7 @@ class Linter {
     std::string callee = use.name;
     if (use.kind == UseKind::kNew) callee = callee.substr(callee.rfind('.') + 1);
     if (use.file.empty() || !world_.NamesMissingFile(vm::FoldName(callee), use.file)) return;
-    Add(LintKind::kMissingFile, use.file_position, use.file,
-        callee + " names the file \"" + use.file + "\", which does not exist");
+    Add(LintKind::kMissingFile, use.file_position, use.file, MsgMissingFile(callee, use.file));
   }
 
   bool IsMethod(const std::string& folded) {

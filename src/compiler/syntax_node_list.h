@@ -4,7 +4,8 @@
 // | chooses, quoted words are literal tokens and upper-case names are token kinds.
 //
 // Each includer defines SYNTAX_NODE(node_class, rule, generation) first and undefines it after;
-// syntax_nodes.h declares the classes from this list and syntax_nodes.cpp maps rule names to them.
+// syntax_nodes.h declares the classes and their kinds (SyntaxKind) from this list and
+// syntax_nodes.cpp maps rule names to them.
 // No include guard: it is included once per use. The rule Comment has no line, its nodes being
 // plain TResList; every other name the grammar uses (groups, literal lines) gets G_Err.
 

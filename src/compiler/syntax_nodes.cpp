@@ -26,6 +26,11 @@ const std::unordered_map<std::string, Factory>& Factories() {
 
 }  // namespace
 
+SyntaxKind KindOf(const grammar::TResultList& node) {
+  const auto* own = dynamic_cast<const TResList*>(&node);
+  return own ? own->Kind() : SyntaxKind::G_Err;
+}
+
 void CreateSyntaxNode(grammar::TResListGetter& p) {
   const auto& factories = Factories();
   auto found = factories.find(p.Name);

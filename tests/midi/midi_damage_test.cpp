@@ -38,25 +38,26 @@ void ExpectWellFormed(const MidiSong& song) {
 
 void ParseAnything(const Bytes& bytes, const MidiLimits& limits = {}) {
   MidiSong song;
-  std::string error;
-  if (ParseMidi(bytes, song, error, limits)) {
-    ExpectWellFormed(song);
-  } else {
-    ASSERT_FALSE(error.empty());
-    ASSERT_TRUE(song.events.empty());
+  try {
+    song = ParseMidi(bytes, limits);
+  } catch (const MidiError& error) {
+    ASSERT_FALSE(error.message().empty());
+    return;
   }
+  ExpectWellFormed(song);
 }
 
 TEST(MidiDamageTest, EveryShorterPrefixOfAFileFails) {
-  MidiSong song;
-  std::string error;
-  ASSERT_TRUE(ParseMidi(kGood, song, error)) << error;
-  ASSERT_EQ(song.events.size(), 6u);
+  ASSERT_EQ(ParseMidi(kGood).events.size(), 6u);
   for (size_t size = 0; size < kGood.size(); ++size) {
     SCOPED_TRACE(size);
     const Bytes prefix(kGood.begin(), kGood.begin() + static_cast<std::ptrdiff_t>(size));
-    EXPECT_FALSE(ParseMidi(prefix, song, error));
-    EXPECT_FALSE(error.empty());
+    try {
+      ParseMidi(prefix);
+      ADD_FAILURE() << "read";
+    } catch (const MidiError& error) {
+      EXPECT_FALSE(error.message().empty());
+    }
   }
 }
 
@@ -106,14 +107,15 @@ TEST(MidiDamageTest, ReadingAFileChecksItBeforeReading) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path.string());
-    MidiSong song;
-    std::string error;
-    EXPECT_EQ(ReadMidiFile(c.path.string(), song, error, c.limits), c.error == nullptr);
-    if (c.error != nullptr) {
+    try {
+      const MidiSong song = ReadMidiFile(c.path.string(), c.limits);
+      EXPECT_EQ(c.error, nullptr);
+      EXPECT_EQ(song.events.size(), 6u);
+    } catch (const MidiError& failed) {
+      const std::string& error = failed.message();
+      ASSERT_NE(c.error, nullptr) << error;
       EXPECT_NE(error.find(c.error), std::string::npos) << error;
       EXPECT_EQ(error.rfind(c.path.string(), 0), 0u) << "the message names the file: " << error;
-    } else {
-      EXPECT_EQ(song.events.size(), 6u);
     }
   }
   fs::remove_all(folder);

@@ -96,8 +96,11 @@ TEST(MidiFileTest, ReadsEventsAndTheirTimes) {
   for (const ReadCase& c : kReadCases) {
     SCOPED_TRACE(c.name);
     MidiSong song;
-    std::string error;
-    ASSERT_TRUE(ParseMidi(c.file, song, error)) << error;
+    try {
+      song = ParseMidi(c.file);
+    } catch (const MidiError& error) {
+      FAIL() << error.message();
+    }
     ASSERT_EQ(song.events.size(), c.events.size());
     for (size_t i = 0; i < c.events.size(); ++i) {
       SCOPED_TRACE(i);
@@ -181,12 +184,12 @@ const RefuseCase kRefuseCases[] = {
 TEST(MidiFileTest, RefusesDamagedFilesAndFilesBeyondTheLimits) {
   for (const RefuseCase& c : kRefuseCases) {
     SCOPED_TRACE(c.name);
-    MidiSong song;
-    song.events.push_back({});
-    std::string error;
-    EXPECT_FALSE(ParseMidi(c.file, song, error, c.limits));
-    EXPECT_NE(error.find(c.error), std::string::npos) << error;
-    EXPECT_TRUE(song.events.empty());
+    try {
+      ParseMidi(c.file, c.limits);
+      ADD_FAILURE() << "read";
+    } catch (const MidiError& error) {
+      EXPECT_NE(error.message().find(c.error), std::string::npos) << error.message();
+    }
   }
 }
 

@@ -31,29 +31,25 @@ TEST(OptionsTest, AcceptsTheThreeModesAndRefusesTheRest) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::PrintToString(c.args));
-    Options options;
-    std::string error;
-    EXPECT_EQ(ParseOptions(c.args, options, error), c.error == nullptr) << error;
-    if (c.error != nullptr) {
-      EXPECT_NE(error.find(c.error), std::string::npos) << error;
-    } else {
+    try {
+      const Options options = ParseOptions(c.args);
+      EXPECT_EQ(c.error, nullptr);
       EXPECT_EQ(options.mode, c.mode);
+    } catch (const MidiError& error) {
+      ASSERT_NE(c.error, nullptr) << error.message();
+      EXPECT_NE(error.message().find(c.error), std::string::npos) << error.message();
     }
   }
 }
 
 TEST(OptionsTest, KeepsTheValues) {
-  Options options;
-  std::string error;
-  ASSERT_TRUE(
-      ParseOptions({"--soundfont", "f.sf2", "--render", "in.mid", "out.wav", "--rate", "48000"},
-                   options, error));
+  const Options options =
+      ParseOptions({"--soundfont", "f.sf2", "--render", "in.mid", "out.wav", "--rate", "48000"});
   EXPECT_EQ(options.soundfont, "f.sf2");
   EXPECT_EQ(options.input, "in.mid");
   EXPECT_EQ(options.output, "out.wav");
   EXPECT_EQ(options.sample_rate, 48000);
-  ASSERT_TRUE(ParseOptions({"--parent", "4294967295"}, options, error));
-  EXPECT_EQ(options.parent, 4294967295u);
+  EXPECT_EQ(ParseOptions({"--parent", "4294967295"}).parent, 4294967295u);
 }
 
 }  // namespace

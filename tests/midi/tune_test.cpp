@@ -39,8 +39,11 @@ TEST(TuneTest, IsAFormatOneTuneOfFourPartsWithDrums) {
   ASSERT_GE(bytes.size(), 14u);
   EXPECT_EQ(bytes[9], 1) << "format 1";
   MidiSong song;
-  std::string error;
-  ASSERT_TRUE(ReadMidiFile((kFolder / "tune.mid").string(), song, error)) << error;
+  try {
+    song = ReadMidiFile((kFolder / "tune.mid").string());
+  } catch (const MidiError& error) {
+    FAIL() << error.message();
+  }
   EXPECT_GE(song.length_seconds, 15);
   EXPECT_LE(song.length_seconds, 30);
   std::set<int> channels;

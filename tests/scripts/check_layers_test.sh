@@ -36,6 +36,10 @@ put "$clean" platform/sdl/sdl_backend.cpp '#include <SDL.h>' '#include <unistd.h
   '#include "platform/sdl/sdl_window.h"' '#include "platform/file_system.h"'
 put "$clean" platform/headless/headless_backend.cpp '#include <poll.h>' \
   '#include "platform/headless/input_script.h"' '#include "platform/clock.h"'
+put "$clean" tools/mml/song_compiler.cpp '#include "tools/mml/song_compiler.h"' \
+  '#include "sound/sequencer.h"' '#include "platform/error.h"'
+put "$clean" tools/midi/main.cpp '#include <cstdio>' '#include "tools/midi/options.h"' \
+  '#include "platform/midi_server.h"'
 
 output=$("$check" "$clean" 2>&1)
 rc=$?
@@ -86,6 +90,15 @@ sdl_in_graphics|graphics/screen.cpp|#include <SDL2/SDL.h>|graphics/screen.cpp: i
 sdl_in_headless|platform/headless/audio.cpp|#include "SDL_audio.h"|platform/headless/audio.cpp: includes SDL outside platform/sdl
 sdl_in_platform|platform/audio.h|#include <SDL.h>|platform/audio.h: includes SDL outside platform/sdl
 no_layer|misc/dump.cpp|#include <cstdio>|misc/dump.cpp: belongs to no layer
+tool_app|tools/midi/main.cpp|#include "app/player.h"|tools/midi/main.cpp: tools may not use app
+tool_vm|tools/mml/voice_program.h|#include "vm/value.h"|tools/mml/voice_program.h: tools may not use vm
+tool_back_end|tools/midi/synth.cpp|#include "platform/sdl/sdl_audio.h"|tools/midi/synth.cpp: tools may not use platform/sdl
+tool_posix|tools/midi/server_command.cpp|#include <unistd.h>|tools/midi/server_command.cpp: includes the POSIX header <unistd.h> outside platform
+tool_angle_brackets|tools/mml/main.cpp|#include <tools/mml/mml_driver.h>|tools/mml/main.cpp: includes our header tools/mml/mml_driver.h with angle brackets
+sound_tools|sound/synth.cpp|#include "tools/mml/song_compiler.h"|sound/synth.cpp: sound may not use tools
+app_tools|app/player.cpp|#include "tools/midi/playback.h"|app/player.cpp: app may not use tools
+main_tools|main.cpp|#include "tools/mml/mml_driver.h"|main.cpp: main.cpp may not use tools
+platform_tools_angle|platform/midi_server.cpp|#include <tools/midi/commands.h>|platform/midi_server.cpp: includes our header tools/midi/commands.h with angle brackets\nplatform/midi_server.cpp: platform may not use tools
 CASES
 
 [ $failures -eq 0 ] || exit 1

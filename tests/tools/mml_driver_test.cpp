@@ -68,6 +68,15 @@ TEST_F(MmlDriverTest, ErrorsNameTheFileAndWriteNothing) {
   DriverOutput unwritable = RunMml({good, (dir / "no/such/folder.lmt").string()});
   EXPECT_EQ(unwritable.status, kExitCompileError);
   EXPECT_TRUE(unwritable.err.starts_with("pelka-mml: cannot write ")) << unwritable.err;
+
+  // A folder in the music file's place takes no file: the failure is told, not passed over, and
+  // the file written beside it is gone.
+  const fs::path folder = dir / "taken.lmt";
+  fs::create_directories(folder / "inside");
+  DriverOutput taken = RunMml({good, folder.string()});
+  EXPECT_EQ(taken.status, kExitCompileError);
+  EXPECT_TRUE(taken.err.starts_with("pelka-mml: cannot write ")) << taken.err;
+  EXPECT_FALSE(fs::exists(folder.string() + ".part"));
 }
 
 TEST_F(MmlDriverTest, TooLargeASongTextIsRefused) {

@@ -9,9 +9,11 @@
 int main(int argc, char** argv) {
   using namespace pelka::tools::midi;
   Options options;
-  std::string error;
-  if (!ParseOptions(std::vector<std::string>(argv + 1, argv + argc), options, error)) {
-    std::fprintf(stderr, "pelka-midi: %s\n%s", error.c_str(), kUsage);
+  try {
+    options = ParseOptions(std::vector<std::string>(argv + 1, argv + argc));
+  } catch (const MidiError& error) {
+    Say(error.message());
+    std::fputs(kUsage, stderr);
     return kExitUsage;
   }
   switch (options.mode) {

@@ -30,31 +30,28 @@ struct Division {
   }
 };
 
-bool ReadDivision(uint16_t word, Division& division, std::string& error) {
+Division ReadDivision(uint16_t word) {
+  Division division;
   if ((word & 0x8000) == 0) {
-    if (word == 0) {
-      error = "the time division is zero";
-      return false;
-    }
+    if (word == 0) throw MidiError("the time division is zero");
     division.ticks_per_quarter = word;
-    return true;
+    return division;
   }
   const int frames = -static_cast<int8_t>(word >> 8);
   const int ticks = word & 0xFF;
-  if ((frames != 24 && frames != 25 && frames != 29 && frames != 30) || ticks == 0) {
-    error = "the SMPTE time division is not one of 24, 25, 29.97 or 30 frames";
-    return false;
-  }
+  if ((frames != 24 && frames != 25 && frames != 29 && frames != 30) || ticks == 0)
+    throw MidiError("the SMPTE time division is not one of 24, 25, 29.97 or 30 frames");
   division.smpte = true;
   const double rate = frames == 29 ? 30000.0 / 1001.0 : frames;
   division.seconds_per_tick = 1.0 / (rate * ticks);
-  return true;
+  return division;
 }
 
 // Merges the tracks' events (already in file order, so sorting by tick keeps tracks in order at
 // one instant) and times them with the tempo changes of every track.
-bool TimeEvents(std::vector<TickEvent>& ticks, const Division& division, MidiSong& song,
-                std::string& error, const MidiLimits& limits) {
+MidiSong TimeEvents(std::vector<TickEvent>& ticks, const Division& division,
+                    const MidiLimits& limits) {
+  MidiSong song;
   std::stable_sort(ticks.begin(), ticks.end(),
                    [](const TickEvent& a, const TickEvent& b) { return a.tick < b.tick; });
   double seconds = 0;
@@ -64,9 +61,8 @@ bool TimeEvents(std::vector<TickEvent>& ticks, const Division& division, MidiSon
     seconds += static_cast<double>(event.tick - last_tick) * per_tick;
     last_tick = event.tick;
     if (seconds > limits.max_seconds) {
-      error = "the music is longer than " + std::to_string(static_cast<int>(limits.max_seconds)) +
-              " seconds";
-      return false;
+      throw MidiError("the music is longer than " +
+                      std::to_string(static_cast<int>(limits.max_seconds)) + " seconds");
     }
     switch (event.kind) {
       case TickEvent::kTempo:
@@ -80,36 +76,24 @@ bool TimeEvents(std::vector<TickEvent>& ticks, const Division& division, MidiSon
     }
     song.length_seconds = seconds;
   }
-  return true;
+  return song;
 }
 
-bool Parse(std::span<const uint8_t> bytes, MidiSong& song, std::string& error,
-           const MidiLimits& limits) {
-  if (bytes.size() > limits.max_file_bytes) {
-    error = "the file is larger than " + std::to_string(limits.max_file_bytes) + " bytes";
-    return false;
-  }
-  if (bytes.size() < 14 || !std::equal(bytes.begin(), bytes.begin() + 4, "MThd")) {
-    error = "not a MIDI file";
-    return false;
-  }
+}  // namespace
+
+MidiSong ParseMidi(std::span<const uint8_t> bytes, const MidiLimits& limits) {
+  if (bytes.size() > limits.max_file_bytes)
+    throw MidiError("the file is larger than " + std::to_string(limits.max_file_bytes) + " bytes");
+  if (bytes.size() < 14 || !std::equal(bytes.begin(), bytes.begin() + 4, "MThd"))
+    throw MidiError("not a MIDI file");
   const uint32_t header_length = Big32(&bytes[4]);
-  if (header_length < 6 || header_length > bytes.size() - 8) {
-    error = "the MIDI header is damaged";
-    return false;
-  }
+  if (header_length < 6 || header_length > bytes.size() - 8)
+    throw MidiError("the MIDI header is damaged");
   const uint16_t format = Big16(&bytes[8]);
   uint16_t tracks = Big16(&bytes[10]);
-  Division division;
-  if (!ReadDivision(Big16(&bytes[12]), division, error)) return false;
-  if (format > 2) {
-    error = "the MIDI format " + std::to_string(format) + " is unknown";
-    return false;
-  }
-  if (tracks == 0) {
-    error = "the file has no tracks";
-    return false;
-  }
+  const Division division = ReadDivision(Big16(&bytes[12]));
+  if (format > 2) throw MidiError("the MIDI format " + std::to_string(format) + " is unknown");
+  if (tracks == 0) throw MidiError("the file has no tracks");
   // Format 2 holds independent songs; the first one plays.
   if (format == 2) tracks = 1;
 
@@ -117,60 +101,40 @@ bool Parse(std::span<const uint8_t> bytes, MidiSong& song, std::string& error,
   size_t at = 8 + header_length;
   for (uint16_t read = 0; read < tracks;) {
     if (bytes.size() - at < 8) {
-      error = "the file is cut short after " + std::to_string(read) + " of " +
-              std::to_string(tracks) + " tracks";
-      return false;
+      throw MidiError("the file is cut short after " + std::to_string(read) + " of " +
+                      std::to_string(tracks) + " tracks");
     }
     const uint32_t length = Big32(&bytes[at + 4]);
-    if (length > bytes.size() - at - 8) {
-      error = "a chunk runs past the end of the file";
-      return false;
-    }
+    if (length > bytes.size() - at - 8) throw MidiError("a chunk runs past the end of the file");
     const std::span<const uint8_t> data = bytes.subspan(at + 8, length);
     // Chunks of other kinds are skipped, as the format asks of readers.
     if (std::equal(bytes.begin() + at, bytes.begin() + at + 4, "MTrk")) {
-      if (!ReadTrack(data, ticks, limits.max_events, error)) return false;
+      ReadTrack(data, ticks, limits.max_events);
       ++read;
     }
     at += 8 + size_t{length};
   }
-  return TimeEvents(ticks, division, song, error, limits);
+  return TimeEvents(ticks, division, limits);
 }
 
-}  // namespace
-
-bool ParseMidi(std::span<const uint8_t> bytes, MidiSong& song, std::string& error,
-               const MidiLimits& limits) {
-  song = {};
-  if (Parse(bytes, song, error, limits)) return true;
-  song = {};
-  return false;
-}
-
-bool ReadMidiFile(const std::string& path, MidiSong& song, std::string& error,
-                  const MidiLimits& limits) {
-  song = {};
+MidiSong ReadMidiFile(const std::string& path, const MidiLimits& limits) {
   std::error_code failed;
-  if (!std::filesystem::is_regular_file(path, failed)) {
-    error = path + ": not a file";
-    return false;
-  }
+  if (!std::filesystem::is_regular_file(path, failed)) throw MidiError(path + ": not a file");
   const uintmax_t size = std::filesystem::file_size(path, failed);
   if (failed || size > limits.max_file_bytes) {
-    error = path + ": " +
-            (failed ? failed.message()
-                    : "larger than " + std::to_string(limits.max_file_bytes) + " bytes");
-    return false;
+    throw MidiError(path + ": " +
+                    (failed ? failed.message()
+                            : "larger than " + std::to_string(limits.max_file_bytes) + " bytes"));
   }
   std::ifstream in(path, std::ios::binary);
   std::vector<uint8_t> bytes(static_cast<size_t>(size));
-  if (!in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(size))) {
-    error = path + ": cannot be read";
-    return false;
+  if (!in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(size)))
+    throw MidiError(path + ": cannot be read");
+  try {
+    return ParseMidi(bytes, limits);
+  } catch (const MidiError& error) {
+    throw MidiError(path + ": " + error.message());
   }
-  if (ParseMidi(bytes, song, error, limits)) return true;
-  error = path + ": " + error;
-  return false;
 }
 
 }  // namespace pelka::tools::midi

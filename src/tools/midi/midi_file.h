@@ -2,13 +2,15 @@
 // The standard MIDI file reader: formats 0 and 1 (format 2 plays its first track), ticks per
 // quarter note or SMPTE time division, running status, tempo changes. The file becomes one list
 // of channel events in time order, each with its time in seconds; everything else (sysex, other
-// meta events) is skipped. A file that is damaged, cut short or too large gives an error and no
-// events: files come from games, so every byte is checked.
+// meta events) is skipped. A file that is damaged, cut short or too large throws MidiError: files
+// come from games, so every byte is checked.
 #include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string>
 #include <vector>
+
+#include "tools/midi/midi_error.h"
 
 namespace pelka::tools::midi {
 
@@ -38,13 +40,12 @@ struct MidiLimits {
   double max_seconds = 2 * 60 * 60;
 };
 
-// Reads the bytes of a MIDI file into `song`; false with a one-line `error` when the file is not
-// one or breaks a limit (`song` is then empty).
-bool ParseMidi(std::span<const uint8_t> bytes, MidiSong& song, std::string& error,
-               const MidiLimits& limits = {});
+// The song the bytes of a MIDI file hold; MidiError with a one-line message when they are not
+// one or break a limit.
+MidiSong ParseMidi(std::span<const uint8_t> bytes, const MidiLimits& limits = {});
 
-// Reads the file at `path`, refusing it before reading when it is larger than the limit.
-bool ReadMidiFile(const std::string& path, MidiSong& song, std::string& error,
-                  const MidiLimits& limits = {});
+// Reads the file at `path`, refusing it before reading when it is larger than the limit; the
+// message of its MidiError begins with the path.
+MidiSong ReadMidiFile(const std::string& path, const MidiLimits& limits = {});
 
 }  // namespace pelka::tools::midi

@@ -1,5 +1,7 @@
 #include "tools/midi/midi_track.h"
 
+#include <string>
+
 namespace pelka::tools::midi {
 
 namespace {
@@ -47,78 +49,64 @@ int DataBytes(uint8_t status) {
 constexpr uint8_t kMetaTempo = 0x51;
 constexpr uint8_t kMetaEndOfTrack = 0x2F;
 
+[[noreturn]] void CutShort() {
+  throw MidiError("a track is cut short");
+}
+
 }  // namespace
 
-bool ReadTrack(std::span<const uint8_t> data, std::vector<TickEvent>& events, size_t max_events,
-               std::string& error) {
+void ReadTrack(std::span<const uint8_t> data, std::vector<TickEvent>& events, size_t max_events) {
   TrackReader reader(data);
   uint64_t tick = 0;
   uint8_t running = 0;  // the last channel status; 0 before the first one
   auto add = [&](const TickEvent& event) {
-    if (events.size() >= max_events) {
-      error = "more than " + std::to_string(max_events) + " events";
-      return false;
-    }
+    if (events.size() >= max_events)
+      throw MidiError("more than " + std::to_string(max_events) + " events");
     events.push_back(event);
-    return true;
-  };
-  auto cut = [&] {
-    error = "a track is cut short";
-    return false;
   };
   while (!reader.AtEnd()) {
     uint32_t delta;
     uint8_t first;
-    if (!reader.Quantity(delta) || !reader.Byte(first)) return cut();
+    if (!reader.Quantity(delta) || !reader.Byte(first)) CutShort();
     tick += delta;
     if (first == 0xFF) {
       uint8_t type;
       uint32_t length;
-      if (!reader.Byte(type) || !reader.Quantity(length)) return cut();
+      if (!reader.Byte(type) || !reader.Quantity(length)) CutShort();
       const uint8_t* payload = reader.Here();
-      if (!reader.Skip(length)) return cut();
+      if (!reader.Skip(length)) CutShort();
       if (type == kMetaEndOfTrack) break;
       if (type == kMetaTempo && length == 3) {
         const uint32_t tempo = (payload[0] << 16) | (payload[1] << 8) | payload[2];
         // A tempo of zero would put the rest of the song at one instant; it is ignored.
-        if (tempo != 0 && !add({tick, tempo, TickEvent::kTempo})) return false;
+        if (tempo != 0) add({tick, tempo, TickEvent::kTempo});
       }
       continue;
     }
     if (first == 0xF0 || first == 0xF7) {
       uint32_t length;
-      if (!reader.Quantity(length) || !reader.Skip(length)) return cut();
+      if (!reader.Quantity(length) || !reader.Skip(length)) CutShort();
       continue;
     }
-    if (first > 0xF0) {
-      error = "a track holds the status byte " + std::to_string(first);
-      return false;
-    }
+    if (first > 0xF0) throw MidiError("a track holds the status byte " + std::to_string(first));
     uint8_t status = first;
     uint8_t data_bytes[2] = {0, 0};
     int have = 0;
     if (first < 0x80) {
       // Running status: the byte is the first data byte of a message like the last one.
-      if (running == 0) {
-        error = "a track starts with data before any status";
-        return false;
-      }
+      if (running == 0) throw MidiError("a track starts with data before any status");
       status = running;
       data_bytes[have++] = first;
     }
     while (have < DataBytes(status)) {
-      if (!reader.Byte(data_bytes[have])) return cut();
-      if (data_bytes[have] >= 0x80) {
-        error = "a message is missing data bytes";
-        return false;
-      }
+      if (!reader.Byte(data_bytes[have])) CutShort();
+      if (data_bytes[have] >= 0x80) throw MidiError("a message is missing data bytes");
       ++have;
     }
     running = status;
-    TickEvent event{tick, 0, TickEvent::kChannel, status, data_bytes[0], data_bytes[1]};
-    if (!add(event)) return false;
+    add({tick, 0, TickEvent::kChannel, status, data_bytes[0], data_bytes[1]});
   }
-  return add({tick, 0, TickEvent::kEnd});
+  add({tick, 0, TickEvent::kEnd});
 }
 
 }  // namespace pelka::tools::midi

@@ -4,8 +4,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
-#include <string>
 #include <vector>
+
+#include "tools/midi/midi_error.h"
 
 namespace pelka::tools::midi {
 
@@ -19,9 +20,8 @@ struct TickEvent {
   uint8_t data2 = 0;
 };
 
-// Appends the events of the track chunk's data to `events`, ending with a kEnd event. False with
-// `error` set when the data is damaged or `events` would grow beyond `max_events`.
-bool ReadTrack(std::span<const uint8_t> data, std::vector<TickEvent>& events, size_t max_events,
-               std::string& error);
+// Appends the events of the track chunk's data to `events`, ending with a kEnd event. MidiError
+// when the data is damaged or `events` would grow beyond `max_events`.
+void ReadTrack(std::span<const uint8_t> data, std::vector<TickEvent>& events, size_t max_events);
 
 }  // namespace pelka::tools::midi

@@ -26,26 +26,21 @@ bool Number(const std::string& text, long long low, long long high, long long& v
 
 }  // namespace
 
-bool ParseOptions(const std::vector<std::string>& args, Options& options, std::string& error) {
-  options = {};
+Options ParseOptions(const std::vector<std::string>& args) {
+  Options options;
   bool render = false;
   bool parent = false;
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
     if (arg == "--help" || arg == "-h") {
       options.mode = Options::kHelp;
-      return true;
+      return options;
     }
     const bool takes_value = arg == "--parent" || arg == "--soundfont" || arg == "--rate";
-    if (!takes_value && arg != "--render") {
-      error = "unknown argument: " + arg;
-      return false;
-    }
+    if (!takes_value && arg != "--render") throw MidiError("unknown argument: " + arg);
     const size_t values = arg == "--render" ? 2 : 1;
-    if (args.size() - i - 1 < values) {
-      error = arg + " needs " + (values == 2 ? "two values" : "a value");
-      return false;
-    }
+    if (args.size() - i - 1 < values)
+      throw MidiError(arg + " needs " + (values == 2 ? "two values" : "a value"));
     const std::string& value = args[i + 1];
     long long number = 0;
     if (arg == "--render") {
@@ -55,27 +50,20 @@ bool ParseOptions(const std::vector<std::string>& args, Options& options, std::s
     } else if (arg == "--soundfont") {
       options.soundfont = value;
     } else if (arg == "--parent") {
-      if (!Number(value, 1, UINT32_MAX, number)) {
-        error = "--parent needs a process id";
-        return false;
-      }
+      if (!Number(value, 1, UINT32_MAX, number)) throw MidiError("--parent needs a process id");
       parent = true;
       options.parent = static_cast<uint32_t>(number);
     } else if (!Number(value, kMinRate, kMaxRate, number)) {
-      error = "--rate needs a number from " + std::to_string(kMinRate) + " to " +
-              std::to_string(kMaxRate);
-      return false;
+      throw MidiError("--rate needs a number from " + std::to_string(kMinRate) + " to " +
+                      std::to_string(kMaxRate));
     } else {
       options.sample_rate = static_cast<int>(number);
     }
     i += values;
   }
-  if (render && parent) {
-    error = "--render and --parent do not go together";
-    return false;
-  }
+  if (render && parent) throw MidiError("--render and --parent do not go together");
   options.mode = render ? Options::kRender : Options::kServe;
-  return true;
+  return options;
 }
 
 }  // namespace pelka::tools::midi

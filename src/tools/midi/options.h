@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "tools/midi/midi_error.h"
+
 namespace pelka::tools::midi {
 
 inline constexpr int kExitOk = 0;
@@ -22,8 +24,8 @@ struct Options {
 inline constexpr int kMinRate = 8000;
 inline constexpr int kMaxRate = 192000;
 
-// False with `error` set when the arguments are not a valid command line.
-bool ParseOptions(const std::vector<std::string>& args, Options& options, std::string& error);
+// The options the arguments give; MidiError when they are not a valid command line.
+Options ParseOptions(const std::vector<std::string>& args);
 
 extern const char* const kUsage;
 

@@ -1,5 +1,3 @@
-#include <cstdio>
-
 #include "tools/midi/commands.h"
 #include "tools/midi/render.h"
 #include "tools/midi/soundfont.h"
@@ -8,27 +6,31 @@ namespace pelka::tools::midi {
 
 namespace {
 
-int Fail(const std::string& message) {
-  std::fprintf(stderr, "pelka-midi: %s\n", message.c_str());
-  return kExitFailed;
+// Renders the input file into the output file; MidiError at the first thing that fails.
+void Render(const Options& options) {
+  const MidiSong song = ReadMidiFile(options.input);
+  const std::string font = options.soundfont.empty() ? FindSoundFont() : options.soundfont;
+  if (font.empty()) throw MidiError("no SoundFont is installed; name one with --soundfont");
+  QuietFluidSynthLog();
+  Synth synth(options.sample_rate);
+  synth.LoadSoundFont(font);
+  platform::WavRecording out;
+  std::string error;
+  if (!out.Open(options.output, error, {static_cast<uint32_t>(options.sample_rate), 2, 16}))
+    throw MidiError(error);
+  RenderSong(song, synth, options.sample_rate, out);
+  if (!out.Close()) throw MidiError(options.output + ": cannot be written");
 }
 
 }  // namespace
 
 int RunRender(const Options& options) {
-  std::string error;
-  MidiSong song;
-  if (!ReadMidiFile(options.input, song, error)) return Fail(error);
-  const std::string font = options.soundfont.empty() ? FindSoundFont() : options.soundfont;
-  if (font.empty()) return Fail("no SoundFont is installed; name one with --soundfont");
-  QuietFluidSynthLog();
-  Synth synth(options.sample_rate);
-  if (!synth.LoadSoundFont(font, error)) return Fail(error);
-  platform::WavRecording out;
-  if (!out.Open(options.output, error, {static_cast<uint32_t>(options.sample_rate), 2, 16}))
-    return Fail(error);
-  RenderSong(song, synth, options.sample_rate, out);
-  if (!out.Close()) return Fail(options.output + ": cannot be written");
+  try {
+    Render(options);
+  } catch (const MidiError& error) {
+    Say(error.message());
+    return kExitFailed;
+  }
   return kExitOk;
 }
 

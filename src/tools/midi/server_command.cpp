@@ -18,21 +18,24 @@ namespace {
 // when the player ends.
 constexpr int kParentCheckMs = 200;
 
-void Say(const std::string& message) {
-  std::fprintf(stderr, "pelka-midi: %s\n", message.c_str());
-}
-
 // Loads the SoundFont and opens the audio output; without either the music is silent.
 void PrepareSynth(Synth& synth, const std::string& chosen) {
   QuietFluidSynthLog();
   const std::string font = chosen.empty() ? FindSoundFont() : chosen;
-  std::string error;
   if (font.empty()) {
     Say("no SoundFont is installed; the music is silent");
-  } else if (!synth.LoadSoundFont(font, error)) {
-    Say(error + "; the music is silent");
+  } else {
+    try {
+      synth.LoadSoundFont(font);
+    } catch (const MidiError& error) {
+      Say(error.message() + "; the music is silent");
+    }
   }
-  if (!synth.StartAudio(error)) Say(error + "; the music is silent");
+  try {
+    synth.StartAudio();
+  } catch (const MidiError& error) {
+    Say(error.message() + "; the music is silent");
+  }
 }
 
 // Carries out the block's command; false when it is "exit".
@@ -51,15 +54,13 @@ bool Carry(const link::MidiServer& server, Playback& playback) {
     playback.Stop();
     return true;
   }
-  MidiSong song;
-  std::string error;
-  if (!ReadMidiFile(command, song, error)) {
+  try {
+    playback.Play(ReadMidiFile(command), loop);
+  } catch (const MidiError& error) {
     // The file replaces what played, so nothing plays.
-    Say(error);
+    Say(error.message());
     playback.Stop();
-    return true;
   }
-  playback.Play(std::move(song), loop);
   return true;
 }
 

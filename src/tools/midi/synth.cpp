@@ -25,6 +25,8 @@ constexpr const char* kAudioDrivers[] = {"pulseaudio", "pipewire", "alsa", "sdl2
 // for a full orchestra.
 constexpr double kGain = 0.4;
 
+constexpr char kMsgNotStarted[] = "FluidSynth did not start";
+
 }  // namespace
 
 void QuietFluidSynthLog() {
@@ -50,24 +52,15 @@ Synth::~Synth() {
   if (settings_ != nullptr) delete_fluid_settings(settings_);
 }
 
-bool Synth::LoadSoundFont(const std::string& path, std::string& error) {
-  if (synth_ == nullptr) {
-    error = "FluidSynth did not start";
-    return false;
-  }
-  if (fluid_synth_sfload(synth_, path.c_str(), 1) == FLUID_FAILED) {
-    error = "the SoundFont " + path + " cannot be loaded";
-    return false;
-  }
+void Synth::LoadSoundFont(const std::string& path) {
+  if (synth_ == nullptr) throw MidiError(kMsgNotStarted);
+  if (fluid_synth_sfload(synth_, path.c_str(), 1) == FLUID_FAILED)
+    throw MidiError("the SoundFont " + path + " cannot be loaded");
   loaded_ = true;
-  return true;
 }
 
-bool Synth::StartAudio(std::string& error) {
-  if (synth_ == nullptr) {
-    error = "FluidSynth did not start";
-    return false;
-  }
+void Synth::StartAudio() {
+  if (synth_ == nullptr) throw MidiError(kMsgNotStarted);
   probing = true;
   driver_ = new_fluid_audio_driver(settings_, synth_);
   char* default_name = nullptr;
@@ -80,8 +73,7 @@ bool Synth::StartAudio(std::string& error) {
     driver_ = new_fluid_audio_driver(settings_, synth_);
   }
   probing = false;
-  if (driver_ == nullptr) error = "no audio output works";
-  return driver_ != nullptr;
+  if (driver_ == nullptr) throw MidiError("no audio output works");
 }
 
 void Synth::Render(int16_t* stereo, int frames) {

@@ -1,11 +1,12 @@
 #pragma once
 // The FluidSynth synthesizer with one SoundFont: it plays events through an audio driver of its
-// own, or renders them into memory. Without a SoundFont or an audio output it stays silent and
-// says why once; it never stops the program.
+// own, or renders them into memory. Without a SoundFont or an audio output it stays silent; the
+// MidiError of the load or the start says why.
 #include <cstdint>
 #include <string>
 
 #include "tools/midi/event_sink.h"
+#include "tools/midi/midi_error.h"
 
 // FluidSynth's types, kept out of the users' sight.
 typedef struct _fluid_hashtable_t fluid_settings_t;
@@ -16,15 +17,15 @@ namespace pelka::tools::midi {
 
 class Synth : public EventSink {
  public:
-  // The synthesizer at `sample_rate` frames a second; check ok() and error().
+  // The synthesizer at `sample_rate` frames a second.
   explicit Synth(int sample_rate);
   ~Synth() override;
   Synth(const Synth&) = delete;
   Synth& operator=(const Synth&) = delete;
 
-  bool LoadSoundFont(const std::string& path, std::string& error);
+  void LoadSoundFont(const std::string& path);
   // Opens the first audio output that works: FluidSynth's default, then others by name.
-  bool StartAudio(std::string& error);
+  void StartAudio();
 
   // Writes `frames` stereo frames of 16-bit samples, left then right.
   void Render(int16_t* stereo, int frames);

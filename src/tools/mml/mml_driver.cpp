@@ -2,10 +2,10 @@
 
 #include <filesystem>
 #include <fstream>
-#include <optional>
 #include <sstream>
 #include <system_error>
 
+#include "platform/error.h"
 #include "sound/music_file.h"
 #include "tools/mml/mml_error.h"
 #include "tools/mml/song_compiler.h"
@@ -20,39 +20,46 @@ constexpr const char* kUsage =
     "Compiles a song text into the player's music file, or lists a music file's commands. The "
     "language is described in docs/music.md.\n";
 
-std::optional<std::string> ReadSource(const std::string& path, std::string& problem) {
+// The song text at `path`, refused before it is read when it is too large.
+std::string ReadSource(const std::string& path) {
   std::error_code error;
   auto size = std::filesystem::file_size(path, error);
-  if (error) {
-    problem = "cannot read " + path + ": " + error.message();
-    return std::nullopt;
-  }
+  if (error) throw platform::Error("cannot read " + path + ": " + error.message());
   if (size > kMaxSourceBytes) {
-    problem = path + ": the song text is larger than " + std::to_string(kMaxSourceBytes) + " bytes";
-    return std::nullopt;
+    throw platform::Error(path + ": the song text is larger than " +
+                          std::to_string(kMaxSourceBytes) + " bytes");
   }
   std::ifstream in(path, std::ios::binary);
   std::ostringstream text;
   text << in.rdbuf();
-  if (!in) {
-    problem = "cannot read " + path;
-    return std::nullopt;
-  }
+  if (!in) throw platform::Error("cannot read " + path);
   return text.str();
 }
 
 // Writes beside the target first, so a failed write leaves no half file under its name.
-bool WriteFile(const std::string& path, const std::string& bytes) {
-  std::string temporary = path + ".part";
+void WriteFile(const std::string& path, const std::string& bytes) {
+  const std::string temporary = path + ".part";
   {
     std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    if (!out.flush()) return false;
+    if (!out.flush()) throw platform::Error("cannot write " + path);
   }
   std::error_code error;
   std::filesystem::rename(temporary, path, error);
-  if (error) std::filesystem::remove(temporary, error);
-  return !error;
+  if (error) {
+    std::error_code ignored;
+    std::filesystem::remove(temporary, ignored);
+    throw platform::Error("cannot write " + path);
+  }
+}
+
+// The song text at `source` compiled into the music file `target`.
+void CompileFile(const std::string& source, const std::string& target) {
+  WriteFile(target, sound::WriteMusic(CompileSong(ReadSource(source)).programs));
+}
+
+DriverOutput Failed(const std::string& message) {
+  return {kExitCompileError, "", message + "\n"};
 }
 
 }  // namespace
@@ -70,24 +77,12 @@ DriverOutput RunMml(const std::vector<std::string>& args) {
     result.err = kUsage;
     return result;
   }
-  std::string problem;
-  std::optional<std::string> source = ReadSource(args[0], problem);
-  if (!source) {
-    result.status = kExitCompileError;
-    result.err = "pelka-mml: " + problem + "\n";
-    return result;
-  }
-  Song song;
   try {
-    song = CompileSong(*source);
+    CompileFile(args[0], args[1]);
   } catch (const MmlError& error) {
-    result.status = kExitCompileError;
-    result.err = FormatError(args[0], error) + "\n";
-    return result;
-  }
-  if (!WriteFile(args[1], sound::WriteMusic(song.programs))) {
-    result.status = kExitCompileError;
-    result.err = "pelka-mml: cannot write " + args[1] + "\n";
+    return Failed(FormatError(args[0], error));
+  } catch (const platform::Error& error) {
+    return Failed("pelka-mml: " + error.message());
   }
   return result;
 }

@@ -17,7 +17,8 @@ struct DriverOutput {
   std::string err;  // for stderr
 };
 
-// Compiles the file named by args[0] into the file named by args[1].
+// Compiles the file named by args[0] into the file named by args[1]. Every fault ends here, as the
+// exit status and the text for standard error: nothing is thrown out of it.
 DriverOutput RunMml(const std::vector<std::string>& args);
 
 }  // namespace pelka::tools::mml
