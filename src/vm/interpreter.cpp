@@ -896,10 +896,14 @@ op_Halt:
   remaining -= (n)-1
 // After a comparison: the Op_JumpZero at ip, taken when the comparison fails.
 #define JUMP_ZERO(holds) ip += (holds) ? kWords<Op_JumpZero> : static_cast<int32_t>(ip[1]) / 4
-// The layout of the handler's form (fused_shapes.h) as `form`, and its units: one an instruction.
-#define FORM(shape, op)                                   \
-  constexpr Layout form = kLayout<Shape::shape, Op_##op>; \
-  constexpr int32_t units = static_cast<int32_t>(form.pattern.count)
+// The layout of the handler's form (fused_shapes.h) as `form`, read only where a constant is
+// needed, so that no copy of it is made at run time: its units (one an instruction), its words,
+// and the word of its last instruction.
+#define FORM(shape, op)                                               \
+  constexpr const Layout& form = kLayout<Shape::shape, Op_##op>;      \
+  constexpr int32_t units = static_cast<int32_t>(form.pattern.count); \
+  [[maybe_unused]] constexpr uint32_t words = form.Words();           \
+  [[maybe_unused]] constexpr uint32_t last = form.Last()
 #define FUSED_kInt(name, op)                                                                  \
   fused_##name : {                                                                            \
     FORM(kInt, op);                                                                           \
@@ -910,7 +914,7 @@ op_Halt:
                sp > low && TagOf(left) == kTagInt &&                                          \
                    IntResult<Op_##op>(IntOfBits(left), static_cast<int32_t>(ip[k]), result)); \
     Store(sp, IntBits(result));                                                               \
-    ip += form.Words();                                                                       \
+    ip += words;                                                                              \
     DISPATCH();                                                                               \
   }
 #define FUSED_kIntJump(name, op)                                                        \
@@ -921,7 +925,7 @@ op_Halt:
     TAKE_UNITS(units, sp > low && TagOf(left) == kTagInt);                              \
     const bool holds = IntHolds<Op_##op>(IntOfBits(left), static_cast<int32_t>(ip[k])); \
     ++sp;                                                                               \
-    ip += form.Last();                                                                  \
+    ip += last;                                                                         \
     JUMP_ZERO(holds);                                                                   \
     DISPATCH();                                                                         \
   }
@@ -942,7 +946,7 @@ op_Halt:
                    IntResult<Op_##op>(IntOfBits(left), static_cast<int32_t>(ip[k]), result)); \
     --sp;                                                                                     \
     Store(sp, IntBits(result));                                                               \
-    ip += form.Words();                                                                       \
+    ip += words;                                                                              \
     DISPATCH();                                                                               \
   }
 #define FUSED_OPERAND_INT_JUMP(name, shape, op, read, kind)                             \
@@ -950,7 +954,7 @@ op_Halt:
     OPERAND_AND_INT(shape, op, read, kind);                                             \
     TAKE_UNITS(units, sp > low + 1 && TagOf(left) == kTagInt);                          \
     const bool holds = IntHolds<Op_##op>(IntOfBits(left), static_cast<int32_t>(ip[k])); \
-    ip += form.Last();                                                                  \
+    ip += last;                                                                         \
     JUMP_ZERO(holds);                                                                   \
     DISPATCH();                                                                         \
   }
@@ -979,7 +983,7 @@ op_Halt:
                           IntResult<Op_##op>(IntOfBits(left), IntOfBits(right), result));  \
     --sp;                                                                                  \
     Store(sp, IntBits(result));                                                            \
-    ip += form.Words();                                                                    \
+    ip += words;                                                                           \
     DISPATCH();                                                                            \
   }
 #define FUSED_kLocalLocalJump(name, op)                                                   \
@@ -987,7 +991,7 @@ op_Halt:
     LOCAL_PAIR(kLocalLocalJump, op);                                                      \
     TAKE_UNITS(units, sp > low + 1 && TagOf(left) == kTagInt && TagOf(right) == kTagInt); \
     const bool holds = IntHolds<Op_##op>(IntOfBits(left), IntOfBits(right));              \
-    ip += form.Last();                                                                    \
+    ip += last;                                                                           \
     JUMP_ZERO(holds);                                                                     \
     DISPATCH();                                                                           \
   }
@@ -1005,7 +1009,7 @@ op_Halt:
                sp > low + 2 && TagOf(left) == kTagInt && (right_tag_ok) &&                         \
                    IntResult<Op_##op>(IntOfBits(left), static_cast<int32_t>(right_word), result)); \
     Store(target, IntBits(result));                                                                \
-    ip += form.Words();                                                                            \
+    ip += words;                                                                                   \
     DISPATCH();                                                                                    \
   }
 #define FUSED_kAssignInt(name, op) FUSED_ASSIGN(name, kAssignInt, op, kPayload, ip[right], true)
@@ -1027,9 +1031,9 @@ op_Halt:
     const Bits old = Load(target);                                                        \
     Store(target, IntBits(result));                                                       \
     sp += 3;                                                                              \
-    ip += form.Last();                                                                    \
+    ip += last;                                                                           \
     RELEASE_BITS(old);                                                                    \
-    ip += form.Words() - form.Last();                                                     \
+    ip += words - last;                                                                   \
     DISPATCH();                                                                           \
   }
 // A method's call of a native with its receiver, a member and its argument, as the library's
@@ -1052,7 +1056,7 @@ op_Halt:
     RETAIN_BITS(receiver);                                                                      \
     RETAIN_BITS(member);                                                                        \
     RETAIN_BITS(argument);                                                                      \
-    ip += form.Last();                                                                          \
+    ip += last;                                                                                 \
     goto op_##op;                                                                               \
   }
 // Two locals of any values pushed for a call, then the call's own handler.
@@ -1069,7 +1073,7 @@ op_Halt:
     sp -= 2;                                              \
     RETAIN_BITS(first);                                   \
     RETAIN_BITS(second);                                  \
-    ip += form.Last();                                    \
+    ip += last;                                           \
     goto op_##op;                                         \
   }
 // A jump straight into the handler of the instruction it goes to, whose unit it takes too.
