@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "code_format_key.h"
+#include "compiler/link_sites.h"
 #include "compiler/messages.h"
 #include "platform/error.h"
 #include "vm/code_encoding.h"
@@ -191,36 +192,13 @@ std::vector<bool> InstructionStarts(const vm::CodeBlock& code, const ByteReader&
 }
 
 // The word where the link element of `kind` for the instruction at `pos` sits, or -1 when the
-// instruction has no operand that only means something in this run. A fused member access keeps
-// the member instruction's word, and its link element, one word in.
+// instruction has no operand that only means something in this run.
 int64_t LinkedWord(const vm::CodeBlock& code, size_t pos, int32_t& kind) {
-  const uint32_t op = code[pos];
-  switch (op) {
-    case vm::Op_Push:
-      kind = vm::Op_Push;
-      return (code[pos + 1] & 0xFF) == vm::kTagPointer ? static_cast<int64_t>(pos) : -1;
-    case vm::Op_SMemberValPtr:
-      kind = vm::Op_SMemberValPtr;
-      return static_cast<int64_t>(pos);
-    case vm::Op_PushThis_SMemberValPtr:
-    case vm::Op_PushThis_SMemberValPtr_Deref:
-      kind = vm::Op_SMemberValPtr;
-      return static_cast<int64_t>(pos) + 1;
-    case vm::Op_DMemberValPtr:
-    case vm::Op_DMemberValPtr_Deref:
-      kind = vm::Op_DMemberValPtr;
-      return static_cast<int64_t>(pos);
-    case vm::Op_DCall:
-    case vm::Op_SCall:
-    case vm::Op_SuperCall:
-    case vm::Op_NativeCall:
-    case vm::Op_Constructor:
-    case vm::Op_Is:
-      kind = static_cast<int32_t>(op);
-      return static_cast<int64_t>(pos);
-    default:
-      return -1;
-  }
+  const LinkSite& site = LinkSiteOf(code[pos]);
+  if (!site.linked) return -1;
+  if (site.tag_word != 0 && (code[pos + site.tag_word] & 0xFF) != vm::kTagPointer) return -1;
+  kind = static_cast<int32_t>(site.kind);
+  return static_cast<int64_t>(pos + site.word);
 }
 
 // Every link element patches an instruction of its kind, and every instruction whose operand
@@ -278,6 +256,56 @@ vm::TFunction* SuperFunction(vm::TRTTI& type, const std::string& name) {
   }
   if (!function) throw platform::Error(MsgSuperMethodNotFound(name));
   return function;
+}
+
+// Writes the operand at `word` of a kind that RunOnly names, found by `name`; leaves any other
+// (the class file tests check that the two agree on every instruction).
+void LinkOperand(vm::Operand kind, const std::string& name, uint32_t* word, vm::TRTTI& type,
+                 ResourceLookup& root) {
+  using enum vm::Operand;
+  switch (kind) {
+    case kTag: {
+      // A push of a constant carries an element without a name.
+      if (name.empty()) return;
+      const TResolved found = root.Find(name);
+      if (!found.has_cell) throw platform::Error(MsgValueNotFound(name));
+      vm::CodeBlock push;
+      vm::EmitPush(push, vm::PointerValue(found.cell));
+      word[0] = push[1];
+      word[1] = push[2];
+      return;
+    }
+    case kMember:
+      *word = static_cast<uint32_t>(type.IndexOfMember(name));
+      return;
+    case kMethod: {
+      const int32_t index = type.IndexOfMethod(name);
+      if (index < 0) throw platform::Error(MsgMethodNotFound(name));
+      *word = static_cast<uint32_t>(index);
+      return;
+    }
+    case kName:
+    case kNameNumber:
+      *word = static_cast<uint32_t>(type.machine().names().InternName(name));
+      return;
+    case kCache:
+      *word = 0;
+      return;
+    case kSuperFunction:
+      *word = SuperFunction(type, name)->handle();
+      return;
+    case kNativeFunction: {
+      vm::TFunction* function = type.FindMethod(name);
+      if (!function) throw platform::Error(MsgNativeMethodNotFound(name));
+      *word = function->handle();
+      return;
+    }
+    case kClass:
+      *word = FindClass(root, name)->handle();
+      return;
+    default:
+      return;
+  }
 }
 
 }  // namespace
@@ -398,59 +426,14 @@ bool ReadClassFile(std::string_view bytes, vm::TRTTI& type, const platform::Dige
 }
 
 void LinkCode(vm::TCompiledInfo& info, vm::TRTTI& type, ResourceLookup& root) {
-  vm::NameTable& names = type.machine().names();
   for (const vm::TCInfoElem& element : info.elements) {
-    if (element.Addr < 0 || element.Addr % 4 != 0) continue;
+    const vm::OpInfo* op = vm::FindOp(static_cast<uint32_t>(element.Kind));
+    if (!op || element.Addr < 0 || element.Addr % 4 != 0) continue;
     const auto at = static_cast<size_t>(element.Addr / 4);
-    if (at + 2 >= info.code.size()) continue;
-    uint32_t* word = info.code.data() + at;
-    switch (element.Kind) {
-      case vm::Op_Push: {
-        if (element.Info.empty()) break;
-        const TResolved found = root.Find(element.Info);
-        if (!found.has_cell) throw platform::Error(MsgValueNotFound(element.Info));
-        vm::CodeBlock push;
-        vm::EmitPush(push, vm::PointerValue(found.cell));
-        word[1] = push[1];
-        word[2] = push[2];
-        break;
-      }
-      case vm::Op_SMemberValPtr:
-        word[1] = static_cast<uint32_t>(type.IndexOfMember(element.Info));
-        break;
-      case vm::Op_DMemberValPtr:
-        word[1] = static_cast<uint32_t>(names.InternName(element.Info));
-        word[2] = 0;
-        break;
-      case vm::Op_DCall:
-        if (at + 3 >= info.code.size()) break;
-        word[2] = static_cast<uint32_t>(names.InternName(element.Info));
-        word[3] = 0;
-        break;
-      case vm::Op_SCall: {
-        const int32_t index = type.IndexOfMethod(element.Info);
-        if (index < 0) throw platform::Error(MsgMethodNotFound(element.Info));
-        word[2] = static_cast<uint32_t>(index);
-        break;
-      }
-      case vm::Op_SuperCall:
-        word[2] = SuperFunction(type, element.Info)->handle();
-        break;
-      case vm::Op_NativeCall: {
-        vm::TFunction* function = type.FindMethod(element.Info);
-        if (!function) throw platform::Error(MsgNativeMethodNotFound(element.Info));
-        word[2] = function->handle();
-        break;
-      }
-      case vm::Op_Constructor:
-        word[2] = FindClass(root, element.Info)->handle();
-        break;
-      case vm::Op_Is:
-        word[1] = FindClass(root, element.Info)->handle();
-        break;
-      default:
-        break;
-    }
+    if (at + vm::FixedWords(*op) > info.code.size()) continue;
+    uint32_t* operands = info.code.data() + at + 1;
+    for (size_t i = 0; i < op->operand_count; ++i)
+      LinkOperand(op->operands[i], element.Info, operands + i, type, root);
   }
 }
 

@@ -70,7 +70,8 @@ std::string Operands(Machine& machine, const CodeBlock& code, size_t pos) {
       case Operand::kName:
         shown = machine.names().NameOf(static_cast<int32_t>(word));
         break;
-      case Operand::kFunction:
+      case Operand::kSuperFunction:
+      case Operand::kNativeFunction:
         shown = FunctionName(machine, word);
         break;
       case Operand::kClass:

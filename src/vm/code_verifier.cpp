@@ -97,7 +97,8 @@ void VerifyCode(const Machine& machine, TCompiledInfo& info, int32_t locals) {
         case Operand::kName:
         case Operand::kNameNumber:
         case Operand::kCache:
-        case Operand::kFunction:
+        case Operand::kSuperFunction:
+        case Operand::kNativeFunction:
         case Operand::kClass:
         case Operand::kSourceClass:
         case Operand::kPosition:

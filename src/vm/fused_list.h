@@ -7,7 +7,7 @@
 //
 //   FUSED(name, shape, operator)   // the handler is fused_<name>
 //
-// shape     the instructions around the operator (Shape in quickening.h); "k" below is an
+// shape     the instructions around the operator (Shape in fused_shapes.h); "k" below is an
 //           integer constant pushed by Op_Push, "x" and "y" locals, "a" an argument
 // operator  the arithmetic or comparison instruction of the form, or the one it ends with
 //

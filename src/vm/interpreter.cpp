@@ -14,6 +14,7 @@
 #include "vm/arithmetic.h"
 #include "vm/array_cells.h"
 #include "vm/function.h"
+#include "vm/fused_shapes.h"
 #include "vm/machine.h"
 #include "vm/messages.h"
 #include "vm/opcodes.h"
@@ -139,13 +140,6 @@ inline constexpr uint32_t kSharedWords = SharedWords<ops...>();
 
 constexpr uint32_t kArithmeticWords = kSharedWords<Op_Add, Op_Sub, Op_Mul, Op_Div, Op_Mod>;
 constexpr uint32_t kComparisonWords = kSharedWords<Op_GT, Op_GTE, Op_LT, Op_LTE, Op_EQ, Op_NEQ>;
-
-// Operand places inside the fused forms' instructions.
-constexpr uint32_t kPushWords = kWords<Op_Push>;
-constexpr uint32_t kPushPayload = 2;
-constexpr uint32_t kDerefWords = kSharedWords<Op_LocalValPtr_Deref, Op_ArgValPtr_Deref>;
-constexpr uint32_t kLocalPtrWords = kWords<Op_LocalValPtr>;
-static_assert(kWords<Op_Subst> == 1 && kWords<Op_Pop> == 1);
 
 [[noreturn]] void Raise(const std::string& message) {
   throw platform::Error(message);
@@ -902,163 +896,194 @@ op_Halt:
   remaining -= (n)-1
 // After a comparison: the Op_JumpZero at ip, taken when the comparison fails.
 #define JUMP_ZERO(holds) ip += (holds) ? kWords<Op_JumpZero> : static_cast<int32_t>(ip[1]) / 4
-#define FUSED_kInt(name, op)                                                                      \
-  fused_##name : {                                                                                \
-    const Bits left = Load(sp);                                                                   \
-    int32_t result;                                                                               \
-    TAKE_UNITS(2, sp > low && TagOf(left) == kTagInt &&                                           \
-                      IntResult<Op_##op>(IntOfBits(left), static_cast<int32_t>(ip[kPushPayload]), \
-                                         result));                                                \
-    Store(sp, IntBits(result));                                                                   \
-    ip += kPushWords + kWords<Op_##op>;                                                           \
-    DISPATCH();                                                                                   \
+// The layout of the handler's form (fused_shapes.h) as `form`, read only where a constant is
+// needed, so that no copy of it is made at run time: its units (one an instruction), its words,
+// and the word of its last instruction.
+#define FORM(shape, op)                                               \
+  constexpr const Layout& form = kLayout<Shape::shape, Op_##op>;      \
+  constexpr int32_t units = static_cast<int32_t>(form.pattern.count); \
+  [[maybe_unused]] constexpr uint32_t words = form.Words();           \
+  [[maybe_unused]] constexpr uint32_t last = form.Last()
+#define FUSED_kInt(name, op)                                                                  \
+  fused_##name : {                                                                            \
+    FORM(kInt, op);                                                                           \
+    constexpr uint32_t k = form.Word(0, Operand::kPayload);                                   \
+    const Bits left = Load(sp);                                                               \
+    int32_t result;                                                                           \
+    TAKE_UNITS(units,                                                                         \
+               sp > low && TagOf(left) == kTagInt &&                                          \
+                   IntResult<Op_##op>(IntOfBits(left), static_cast<int32_t>(ip[k]), result)); \
+    Store(sp, IntBits(result));                                                               \
+    ip += words;                                                                              \
+    DISPATCH();                                                                               \
   }
-#define FUSED_kIntJump(name, op)                                                                   \
-  fused_##name : {                                                                                 \
-    const Bits left = Load(sp);                                                                    \
-    TAKE_UNITS(3, sp > low && TagOf(left) == kTagInt);                                             \
-    const bool holds = IntHolds<Op_##op>(IntOfBits(left), static_cast<int32_t>(ip[kPushPayload])); \
-    ++sp;                                                                                          \
-    ip += kPushWords + kWords<Op_##op>;                                                            \
-    JUMP_ZERO(holds);                                                                              \
-    DISPATCH();                                                                                    \
+#define FUSED_kIntJump(name, op)                                                        \
+  fused_##name : {                                                                      \
+    FORM(kIntJump, op);                                                                 \
+    constexpr uint32_t k = form.Word(0, Operand::kPayload);                             \
+    const Bits left = Load(sp);                                                         \
+    TAKE_UNITS(units, sp > low && TagOf(left) == kTagInt);                              \
+    const bool holds = IntHolds<Op_##op>(IntOfBits(left), static_cast<int32_t>(ip[k])); \
+    ++sp;                                                                               \
+    ip += last;                                                                         \
+    JUMP_ZERO(holds);                                                                   \
+    DISPATCH();                                                                         \
   }
-// A local or an argument, and a constant: `left` is read by `read`, which may refuse.
-#define FUSED_OPERAND_INT(name, op, read)                                                         \
-  fused_##name : {                                                                                \
-    Bits left = kNullBits;                                                                        \
-    read;                                                                                         \
-    int32_t result;                                                                               \
-    TAKE_UNITS(                                                                                   \
-        3, sp > low + 1 && TagOf(left) == kTagInt &&                                              \
-               IntResult<Op_##op>(IntOfBits(left),                                                \
-                                  static_cast<int32_t>(ip[kDerefWords + kPushPayload]), result)); \
-    --sp;                                                                                         \
-    Store(sp, IntBits(result));                                                                   \
-    ip += kDerefWords + kPushWords + kWords<Op_##op>;                                             \
-    DISPATCH();                                                                                   \
+// A local or an argument, and a constant k: `left` is read by `read` from the operand `kind` of
+// the first instruction, which may refuse.
+#define OPERAND_AND_INT(shape, op, read, kind)            \
+  FORM(shape, op);                                        \
+  constexpr uint32_t index = form.Word(0, Operand::kind); \
+  constexpr uint32_t k = form.Word(1, Operand::kPayload); \
+  Bits left = kNullBits;                                  \
+  read(index)
+#define FUSED_OPERAND_INT(name, shape, op, read, kind)                                        \
+  fused_##name : {                                                                            \
+    OPERAND_AND_INT(shape, op, read, kind);                                                   \
+    int32_t result;                                                                           \
+    TAKE_UNITS(units,                                                                         \
+               sp > low + 1 && TagOf(left) == kTagInt &&                                      \
+                   IntResult<Op_##op>(IntOfBits(left), static_cast<int32_t>(ip[k]), result)); \
+    --sp;                                                                                     \
+    Store(sp, IntBits(result));                                                               \
+    ip += words;                                                                              \
+    DISPATCH();                                                                               \
   }
-#define FUSED_OPERAND_INT_JUMP(name, op, read)                                                    \
-  fused_##name : {                                                                                \
-    Bits left = kNullBits;                                                                        \
-    read;                                                                                         \
-    TAKE_UNITS(4, sp > low + 1 && TagOf(left) == kTagInt);                                        \
-    const bool holds =                                                                            \
-        IntHolds<Op_##op>(IntOfBits(left), static_cast<int32_t>(ip[kDerefWords + kPushPayload])); \
-    ip += kDerefWords + kPushWords + kWords<Op_##op>;                                             \
-    JUMP_ZERO(holds);                                                                             \
-    DISPATCH();                                                                                   \
+#define FUSED_OPERAND_INT_JUMP(name, shape, op, read, kind)                             \
+  fused_##name : {                                                                      \
+    OPERAND_AND_INT(shape, op, read, kind);                                             \
+    TAKE_UNITS(units, sp > low + 1 && TagOf(left) == kTagInt);                          \
+    const bool holds = IntHolds<Op_##op>(IntOfBits(left), static_cast<int32_t>(ip[k])); \
+    ip += last;                                                                         \
+    JUMP_ZERO(holds);                                                                   \
+    DISPATCH();                                                                         \
   }
-#define READ_LOCAL left = Load(locals - ip[1])
+#define READ_LOCAL(at) left = Load(locals - ip[at])
 // A missing argument reads as null, which is no integer.
-#define READ_ARGUMENT \
-  if (ip[1] < static_cast<uint32_t>(fr->argc)) left = Load(self - 1 - ip[1])
-#define FUSED_kLocalInt(name, op) FUSED_OPERAND_INT(name, op, READ_LOCAL)
-#define FUSED_kLocalIntJump(name, op) FUSED_OPERAND_INT_JUMP(name, op, READ_LOCAL)
-#define FUSED_kArgInt(name, op) FUSED_OPERAND_INT(name, op, READ_ARGUMENT)
-#define FUSED_kArgIntJump(name, op) FUSED_OPERAND_INT_JUMP(name, op, READ_ARGUMENT)
-#define FUSED_kLocalLocal(name, op)                                                    \
-  fused_##name : {                                                                     \
-    const Bits left = Load(locals - ip[1]);                                            \
-    const Bits right = Load(locals - ip[kDerefWords + 1]);                             \
-    int32_t result;                                                                    \
-    TAKE_UNITS(3, sp > low + 1 && TagOf(left) == kTagInt && TagOf(right) == kTagInt && \
-                      IntResult<Op_##op>(IntOfBits(left), IntOfBits(right), result));  \
-    --sp;                                                                              \
-    Store(sp, IntBits(result));                                                        \
-    ip += 2 * kDerefWords + kWords<Op_##op>;                                           \
-    DISPATCH();                                                                        \
+#define READ_ARGUMENT(at) \
+  if (ip[at] < static_cast<uint32_t>(fr->argc)) left = Load(self - 1 - ip[at])
+#define FUSED_kLocalInt(name, op) FUSED_OPERAND_INT(name, kLocalInt, op, READ_LOCAL, kLocal)
+#define FUSED_kLocalIntJump(name, op) \
+  FUSED_OPERAND_INT_JUMP(name, kLocalIntJump, op, READ_LOCAL, kLocal)
+#define FUSED_kArgInt(name, op) FUSED_OPERAND_INT(name, kArgInt, op, READ_ARGUMENT, kArgument)
+#define FUSED_kArgIntJump(name, op) \
+  FUSED_OPERAND_INT_JUMP(name, kArgIntJump, op, READ_ARGUMENT, kArgument)
+// Two locals x and y: `left` and `right`.
+#define LOCAL_PAIR(shape, op)                           \
+  FORM(shape, op);                                      \
+  constexpr uint32_t x = form.Word(0, Operand::kLocal); \
+  constexpr uint32_t y = form.Word(1, Operand::kLocal); \
+  const Bits left = Load(locals - ip[x]);               \
+  const Bits right = Load(locals - ip[y])
+#define FUSED_kLocalLocal(name, op)                                                        \
+  fused_##name : {                                                                         \
+    LOCAL_PAIR(kLocalLocal, op);                                                           \
+    int32_t result;                                                                        \
+    TAKE_UNITS(units, sp > low + 1 && TagOf(left) == kTagInt && TagOf(right) == kTagInt && \
+                          IntResult<Op_##op>(IntOfBits(left), IntOfBits(right), result));  \
+    --sp;                                                                                  \
+    Store(sp, IntBits(result));                                                            \
+    ip += words;                                                                           \
+    DISPATCH();                                                                            \
   }
-#define FUSED_kLocalLocalJump(name, op)                                               \
-  fused_##name : {                                                                    \
-    const Bits left = Load(locals - ip[1]);                                           \
-    const Bits right = Load(locals - ip[kDerefWords + 1]);                            \
-    TAKE_UNITS(4, sp > low + 1 && TagOf(left) == kTagInt && TagOf(right) == kTagInt); \
-    const bool holds = IntHolds<Op_##op>(IntOfBits(left), IntOfBits(right));          \
-    ip += 2 * kDerefWords + kWords<Op_##op>;                                          \
-    JUMP_ZERO(holds);                                                                 \
-    DISPATCH();                                                                       \
+#define FUSED_kLocalLocalJump(name, op)                                                   \
+  fused_##name : {                                                                        \
+    LOCAL_PAIR(kLocalLocalJump, op);                                                      \
+    TAKE_UNITS(units, sp > low + 1 && TagOf(left) == kTagInt && TagOf(right) == kTagInt); \
+    const bool holds = IntHolds<Op_##op>(IntOfBits(left), IntOfBits(right));              \
+    ip += last;                                                                           \
+    JUMP_ZERO(holds);                                                                     \
+    DISPATCH();                                                                           \
   }
 // x = x op <right>; where local x is the assignment's target: an integer replaces an integer.
-#define FUSED_ASSIGN(name, op, right_word, right_tag_ok)                                           \
+// The right operand is read from the third instruction's operand of `right_kind`, at `right`.
+#define FUSED_ASSIGN(name, shape, op, right_kind, right_word, right_tag_ok)                        \
   fused_##name : {                                                                                 \
-    TValueRec* target = locals - ip[1];                                                            \
+    FORM(shape, op);                                                                               \
+    constexpr uint32_t x = form.Word(0, Operand::kLocal);                                          \
+    constexpr uint32_t right = form.Word(2, Operand::right_kind);                                  \
+    TValueRec* target = locals - ip[x];                                                            \
     const Bits left = Load(target);                                                                \
     int32_t result;                                                                                \
-    TAKE_UNITS(6,                                                                                  \
+    TAKE_UNITS(units,                                                                              \
                sp > low + 2 && TagOf(left) == kTagInt && (right_tag_ok) &&                         \
                    IntResult<Op_##op>(IntOfBits(left), static_cast<int32_t>(right_word), result)); \
     Store(target, IntBits(result));                                                                \
-    ip += kLocalPtrWords + kDerefWords + kPushWords + kWords<Op_##op> + kWords<Op_Subst> +         \
-          kWords<Op_Pop>;                                                                          \
+    ip += words;                                                                                   \
     DISPATCH();                                                                                    \
   }
-#define FUSED_kAssignInt(name, op) \
-  FUSED_ASSIGN(name, op, ip[kLocalPtrWords + kDerefWords + kPushPayload], true)
-#define FUSED_kAssignLocal(name, op)                                                     \
-  FUSED_ASSIGN(name, op, PayloadOf(Load(locals - ip[kLocalPtrWords + kDerefWords + 1])), \
-               TagOf(Load(locals - ip[kLocalPtrWords + kDerefWords + 1])) == kTagInt)
+#define FUSED_kAssignInt(name, op) FUSED_ASSIGN(name, kAssignInt, op, kPayload, ip[right], true)
+#define FUSED_kAssignLocal(name, op)                                                \
+  FUSED_ASSIGN(name, kAssignLocal, op, kLocal, PayloadOf(Load(locals - ip[right])), \
+               TagOf(Load(locals - ip[right])) == kTagInt)
 // <pointer> = <left> op <right>; the old value is released with ip at the Pop, as the plain
 // Subst does it.
-#define FUSED_kAssign(name, op)                                                                    \
-  fused_##name : {                                                                                 \
-    const Bits right = Load(sp);                                                                   \
-    const Bits left = Load(sp + 1);                                                                \
-    int32_t result;                                                                                \
-    TAKE_UNITS(3, TagOf(left) == kTagInt && TagOf(right) == kTagInt && sp[2].tag == kTagPointer && \
-                      IntResult<Op_##op>(IntOfBits(left), IntOfBits(right), result));              \
-    TValueRec* target = &RECORD(sp[2].payload);                                                    \
-    const Bits old = Load(target);                                                                 \
-    Store(target, IntBits(result));                                                                \
-    sp += 3;                                                                                       \
-    ip += kWords<Op_##op> + kWords<Op_Subst>;                                                      \
-    RELEASE_BITS(old);                                                                             \
-    ip += kWords<Op_Pop>;                                                                          \
-    DISPATCH();                                                                                    \
+#define FUSED_kAssign(name, op)                                                           \
+  fused_##name : {                                                                        \
+    FORM(kAssign, op);                                                                    \
+    const Bits right = Load(sp);                                                          \
+    const Bits left = Load(sp + 1);                                                       \
+    int32_t result;                                                                       \
+    TAKE_UNITS(units, TagOf(left) == kTagInt && TagOf(right) == kTagInt &&                \
+                          sp[2].tag == kTagPointer &&                                     \
+                          IntResult<Op_##op>(IntOfBits(left), IntOfBits(right), result)); \
+    TValueRec* target = &RECORD(sp[2].payload);                                           \
+    const Bits old = Load(target);                                                        \
+    Store(target, IntBits(result));                                                       \
+    sp += 3;                                                                              \
+    ip += last;                                                                           \
+    RELEASE_BITS(old);                                                                    \
+    ip += words - last;                                                                   \
+    DISPATCH();                                                                           \
   }
 // A method's call of a native with its receiver, a member and its argument, as the library's
 // wrappers are written: the pushes of any values, then the call's own handler.
-#define FUSED_kMemberArgCall(name, op)                                                      \
-  fused_##name : {                                                                          \
-    constexpr uint32_t member_at = kWords<Op_PushThis> + 2;                                 \
-    constexpr uint32_t argument_at =                                                        \
-        kWords<Op_PushThis> + kWords<Op_PushThis_SMemberValPtr_Deref> + 1;                  \
-    TAKE_UNITS(4, sp > low + 2 && ip[member_at] < static_cast<uint32_t>(fr->this_members)); \
-    const Bits receiver = Load(self);                                                       \
-    const Bits member = Load(MEMBERS(self->payload) + ip[member_at]);                       \
-    const Bits argument = ip[argument_at] < static_cast<uint32_t>(fr->argc)                 \
-                              ? Load(self - 1 - ip[argument_at])                            \
-                              : kNullBits;                                                  \
-    Store(sp - 1, receiver);                                                                \
-    Store(sp - 2, member);                                                                  \
-    Store(sp - 3, argument);                                                                \
-    sp -= 3;                                                                                \
-    RETAIN_BITS(receiver);                                                                  \
-    RETAIN_BITS(member);                                                                    \
-    RETAIN_BITS(argument);                                                                  \
-    ip += argument_at - 1 + kDerefWords;                                                    \
-    goto op_##op;                                                                           \
+#define FUSED_kMemberArgCall(name, op)                                                          \
+  fused_##name : {                                                                              \
+    FORM(kMemberArgCall, op);                                                                   \
+    constexpr uint32_t member_at = form.Word(1, Operand::kMember);                              \
+    constexpr uint32_t argument_at = form.Word(2, Operand::kArgument);                          \
+    TAKE_UNITS(units, sp > low + 2 && ip[member_at] < static_cast<uint32_t>(fr->this_members)); \
+    const Bits receiver = Load(self);                                                           \
+    const Bits member = Load(MEMBERS(self->payload) + ip[member_at]);                           \
+    const Bits argument = ip[argument_at] < static_cast<uint32_t>(fr->argc)                     \
+                              ? Load(self - 1 - ip[argument_at])                                \
+                              : kNullBits;                                                      \
+    Store(sp - 1, receiver);                                                                    \
+    Store(sp - 2, member);                                                                      \
+    Store(sp - 3, argument);                                                                    \
+    sp -= 3;                                                                                    \
+    RETAIN_BITS(receiver);                                                                      \
+    RETAIN_BITS(member);                                                                        \
+    RETAIN_BITS(argument);                                                                      \
+    ip += last;                                                                                 \
+    goto op_##op;                                                                               \
   }
 // Two locals of any values pushed for a call, then the call's own handler.
-#define FUSED_kLocalPairCall(name, op)                      \
-  fused_##name : {                                          \
-    TAKE_UNITS(3, sp > low + 1);                            \
-    const Bits first = Load(locals - ip[1]);                \
-    const Bits second = Load(locals - ip[kDerefWords + 1]); \
-    Store(sp - 1, first);                                   \
-    Store(sp - 2, second);                                  \
-    sp -= 2;                                                \
-    RETAIN_BITS(first);                                     \
-    RETAIN_BITS(second);                                    \
-    ip += 2 * kDerefWords;                                  \
-    goto op_##op;                                           \
+#define FUSED_kLocalPairCall(name, op)                    \
+  fused_##name : {                                        \
+    FORM(kLocalPairCall, op);                             \
+    constexpr uint32_t x = form.Word(0, Operand::kLocal); \
+    constexpr uint32_t y = form.Word(1, Operand::kLocal); \
+    TAKE_UNITS(units, sp > low + 1);                      \
+    const Bits first = Load(locals - ip[x]);              \
+    const Bits second = Load(locals - ip[y]);             \
+    Store(sp - 1, first);                                 \
+    Store(sp - 2, second);                                \
+    sp -= 2;                                              \
+    RETAIN_BITS(first);                                   \
+    RETAIN_BITS(second);                                  \
+    ip += last;                                           \
+    goto op_##op;                                         \
   }
-// A jump straight into the handler of the instruction it goes to.
-#define FUSED_kJumpTo(name, op)            \
-  fused_##name : {                         \
-    TAKE_UNITS(2, true);                   \
-    ip += static_cast<int32_t>(ip[1]) / 4; \
-    goto op_##op;                          \
+// A jump straight into the handler of the instruction it goes to, whose unit it takes too.
+#define FUSED_kJumpTo(name, op)                                 \
+  fused_##name : {                                              \
+    FORM(kJumpTo, op);                                          \
+    constexpr uint32_t offset = form.Word(0, Operand::kOffset); \
+    TAKE_UNITS(units + 1, true);                                \
+    ip += static_cast<int32_t>(ip[offset]) / 4;                 \
+    goto op_##op;                                               \
   }
 // A jump back to a loop's condition: the condition's own fused handler takes its units.
 #define FUSED_JUMP(name, form)             \
@@ -1071,9 +1096,12 @@ op_Halt:
 #include "vm/fused_list.h"
 #undef FUSED_OPERAND_INT
 #undef FUSED_OPERAND_INT_JUMP
+#undef OPERAND_AND_INT
+#undef LOCAL_PAIR
 #undef FUSED_ASSIGN
 #undef READ_LOCAL
 #undef READ_ARGUMENT
+#undef FORM
 
 unfused:
   goto* kTable[*ip];

@@ -32,8 +32,8 @@ OPCODE(ArgValPtr_Deref,              12, "ArgValPtr_Deref ",        0, 1, kNext,
 UNUSED_CODE(13)
 OPCODE(DCall,                        14, "DCall ",                  1, 1, kNext, kCount, kName, kCache)          // call a method by name of the receiver's class
 OPCODE(SCall,                        15, "SCall ",                  1, 1, kNext, kCount, kMethod)                // call the method at an index of the receiver's class
-OPCODE(SuperCall,                    16, "SuperCall ",              1, 1, kNext, kCount, kFunction)              // call exactly the given function
-OPCODE(NativeCall,                   17, "NativeCall ",             1, 1, kNext, kCount, kFunction)              // call the given native function
+OPCODE(SuperCall,                    16, "SuperCall ",              1, 1, kNext, kCount, kSuperFunction)         // call exactly the given function
+OPCODE(NativeCall,                   17, "NativeCall ",             1, 1, kNext, kCount, kNativeFunction)        // call the given native function
 OPCODE(Constructor,                  18, "Constructor ",            1, 1, kNext, kCount, kClass)                 // placeholder -> new instance, then its constructor
 OPCODE(Add,                          19, "Add",                     2, 1, kNext)                                 // left, right -> sum
 OPCODE(Sub,                          20, "Sub",                     2, 1, kNext)                                 // left, right -> difference

@@ -16,26 +16,28 @@ enum Opcode : uint32_t {
 #include "vm/opcode_list.h"
 };
 
-// What an operand word holds, which decides how the verifier checks it and how a listing shows it.
+// What an operand word holds, which decides how the verifier checks it, how a listing shows it and
+// whether a class file links it (compiler/link_sites.h).
 enum class Operand : uint8_t {
-  kCount,        // arguments above the receiver, taken from the stack besides `takes`
-  kLocal,        // local index, below the frame's locals
-  kArgument,     // argument index, not negative
-  kMember,       // member index, not negative
-  kMethod,       // method index in the receiver's class
-  kTag,          // tag word of an inline value (low byte); the kPayload word follows
-  kPayload,      // payload of an inline value
-  kTextLength,   // byte length L of the inline text, L bytes that follow the operand
-  kName,         // interned name identifier, listed as the name
-  kNameNumber,   // interned name identifier, listed as its number
-  kCache,        // lookup hint, written as 0
-  kFunction,     // host handle of a function
-  kClass,        // host handle of a class, listed as name@handle
-  kSourceClass,  // host handle of the class whose source holds a position, listed by name
-  kPosition,     // source offset, listed after its class as class/offset
-  kOffset,       // signed byte distance from the instruction's start to a jump's target
-  kWord,         // a word without meaning to the machine
-  kIgnored,      // left over from a fused pair
+  kCount,           // arguments above the receiver, taken from the stack besides `takes`
+  kLocal,           // local index, below the frame's locals
+  kArgument,        // argument index, not negative
+  kMember,          // member index, not negative
+  kMethod,          // method index in the receiver's class
+  kTag,             // tag word of an inline value (low byte); the kPayload word follows
+  kPayload,         // payload of an inline value
+  kTextLength,      // byte length L of the inline text, L bytes that follow the operand
+  kName,            // interned name identifier, listed as the name
+  kNameNumber,      // interned name identifier, listed as its number
+  kCache,           // lookup hint, written as 0
+  kSuperFunction,   // host handle of a function: the parent class's method of a name
+  kNativeFunction,  // host handle of a function: the class's method of a name
+  kClass,           // host handle of a class, listed as name@handle
+  kSourceClass,     // host handle of the class whose source holds a position, listed by name
+  kPosition,        // source offset, listed after its class as class/offset
+  kOffset,          // signed byte distance from the instruction's start to a jump's target
+  kWord,            // a word without meaning to the machine
+  kIgnored,  // left over from a fused pair: the opcode word of an instruction after the first
 };
 
 // Where control goes after an instruction.

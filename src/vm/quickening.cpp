@@ -1,23 +1,41 @@
 #include "vm/quickening.h"
 
-#include <array>
 #include <cstddef>
 #include <vector>
 
 #include "vm/code_encoding.h"
+#include "vm/fused_shapes.h"
 #include "vm/value.h"
 
 namespace pelka::vm {
 namespace {
 
+// Words that must hold the same operand for a form to start there: an assignment's target is
+// the local it reads. Both 0 where nothing is tied.
+struct Tie {
+  uint32_t first = 0;
+  uint32_t second = 0;
+};
+
 struct Form {
   uint32_t slot;
   Shape shape;
   Opcode op;
+  Layout layout;
+  Tie tie;
 };
 
+constexpr Form MakeForm(uint32_t slot, Shape shape, Opcode op) {
+  const Layout layout = LayoutOf(shape, op);
+  Tie tie;
+  if (shape == Shape::kAssignInt || shape == Shape::kAssignLocal) {
+    tie = {layout.Word(0, Operand::kLocal), layout.Word(1, Operand::kLocal)};
+  }
+  return {slot, shape, op, layout, tie};
+}
+
 constexpr Form kForms[] = {
-#define FUSED(name, shape, op) {Fused_##name, Shape::shape, Op_##op},
+#define FUSED(name, shape, op) MakeForm(Fused_##name, Shape::shape, Op_##op),
 #define FUSED_JUMP(name, form)
 #include "vm/fused_list.h"
 };
@@ -34,69 +52,20 @@ constexpr JumpForm kJumpForms[] = {
 #include "vm/fused_list.h"
 };
 
-// The instructions a form stands for, kOperator in its operator's place.
-struct Pattern {
-  std::array<Opcode, 6> ops;
-  size_t count;
-};
-
-// No instruction has this code: it holds the operator's place in a pattern.
-constexpr auto kOperator = static_cast<Opcode>(kOpcodeCount);
-
-Pattern PatternOf(Shape shape) {
-  switch (shape) {
-    case Shape::kInt:
-      return {{Op_Push, kOperator}, 2};
-    case Shape::kIntJump:
-      return {{Op_Push, kOperator, Op_JumpZero}, 3};
-    case Shape::kLocalInt:
-      return {{Op_LocalValPtr_Deref, Op_Push, kOperator}, 3};
-    case Shape::kLocalIntJump:
-      return {{Op_LocalValPtr_Deref, Op_Push, kOperator, Op_JumpZero}, 4};
-    case Shape::kArgInt:
-      return {{Op_ArgValPtr_Deref, Op_Push, kOperator}, 3};
-    case Shape::kArgIntJump:
-      return {{Op_ArgValPtr_Deref, Op_Push, kOperator, Op_JumpZero}, 4};
-    case Shape::kLocalLocal:
-      return {{Op_LocalValPtr_Deref, Op_LocalValPtr_Deref, kOperator}, 3};
-    case Shape::kLocalLocalJump:
-      return {{Op_LocalValPtr_Deref, Op_LocalValPtr_Deref, kOperator, Op_JumpZero}, 4};
-    case Shape::kAssignInt:
-      return {{Op_LocalValPtr, Op_LocalValPtr_Deref, Op_Push, kOperator, Op_Subst, Op_Pop}, 6};
-    case Shape::kAssignLocal:
-      return {
-          {Op_LocalValPtr, Op_LocalValPtr_Deref, Op_LocalValPtr_Deref, kOperator, Op_Subst, Op_Pop},
-          6};
-    case Shape::kAssign:
-      return {{kOperator, Op_Subst, Op_Pop}, 3};
-    case Shape::kMemberArgCall:
-      return {{Op_PushThis, Op_PushThis_SMemberValPtr_Deref, Op_ArgValPtr_Deref, kOperator}, 4};
-    case Shape::kLocalPairCall:
-      return {{Op_LocalValPtr_Deref, Op_LocalValPtr_Deref, kOperator}, 3};
-    case Shape::kJumpTo:
-      return {{Op_Jump}, 1};
-  }
-  return {{}, 0};
-}
-
 // Whether `form` starts at instruction `first` of `starts`: its instructions in order, each
-// constant an integer, an assignment's target the local it reads, and a jump's target its
-// operator.
+// constant an integer, its tied operands alike, and a jump's target its operator.
 bool Matches(const Form& form, const CodeBlock& code, const std::vector<size_t>& starts,
              size_t first) {
-  const Pattern pattern = PatternOf(form.shape);
+  const Pattern& pattern = form.layout.pattern;
   if (first + pattern.count > starts.size()) return false;
   for (size_t i = 0; i < pattern.count; ++i) {
     const uint32_t* at = code.data() + starts[first + i];
-    const Opcode want = pattern.ops[i] == kOperator ? form.op : pattern.ops[i];
-    if (at[0] != want) return false;
-    if (want == Op_Push && (at[1] & 0xFF) != kTagInt) return false;
+    if (at[0] != pattern.ops[i]) return false;
+    if (at[0] == Op_Push && (at[1] & 0xFF) != kTagInt) return false;
   }
-  if (form.shape == Shape::kAssignInt || form.shape == Shape::kAssignLocal) {
-    return code[starts[first] + 1] == code[starts[first + 1] + 1];
-  }
+  const size_t at = starts[first];
+  if (code[at + form.tie.first] != code[at + form.tie.second]) return false;
   if (form.shape == Shape::kJumpTo) {
-    const size_t at = starts[first];
     return code[at + static_cast<size_t>(static_cast<int32_t>(code[at + 1]) / 4)] == form.op;
   }
   return true;

@@ -11,25 +11,6 @@
 
 namespace pelka::vm {
 
-// The instructions around a fused form's operator, in order ("k" an integer constant pushed by
-// Op_Push, "x" and "y" locals, "a" an argument, J an Op_JumpZero).
-enum class Shape : uint8_t {
-  kInt,             // Push k, op
-  kIntJump,         // Push k, op, J
-  kLocalInt,        // LocalValPtr_Deref x, Push k, op
-  kLocalIntJump,    // LocalValPtr_Deref x, Push k, op, J
-  kArgInt,          // ArgValPtr_Deref a, Push k, op
-  kArgIntJump,      // ArgValPtr_Deref a, Push k, op, J
-  kLocalLocal,      // LocalValPtr_Deref x, LocalValPtr_Deref y, op
-  kLocalLocalJump,  // LocalValPtr_Deref x, LocalValPtr_Deref y, op, J
-  kAssignInt,       // LocalValPtr x, LocalValPtr_Deref x, Push k, op, Subst, Pop
-  kAssignLocal,     // LocalValPtr x, LocalValPtr_Deref x, LocalValPtr_Deref y, op, Subst, Pop
-  kAssign,          // op, Subst, Pop
-  kMemberArgCall,   // PushThis, PushThis_SMemberValPtr_Deref, ArgValPtr_Deref, op
-  kLocalPairCall,   // LocalValPtr_Deref x, LocalValPtr_Deref y, op
-  kJumpTo,          // Jump to an op
-};
-
 // Slots of the dispatch table: the codes of opcode_list.h, then the fused forms in their order,
 // then the slot of every word that starts no instruction.
 enum FusedSlot : uint32_t {

@@ -12,6 +12,8 @@
 #include <vector>
 
 #include "codegen_fixture.h"
+#include "compiler/link_sites.h"
+#include "vm/code_encoding.h"
 #include "vm/function.h"
 #include "vm/process.h"
 
@@ -420,6 +422,70 @@ TEST_F(ClassFileTest, EveryRunOperandMustBeLinked) {
     }
   }
   main.elements = elements;
+}
+
+// Every instruction of the table, fused ones included, with every operand word set to a value no
+// run gives: linked by the element its link site names, exactly its run-only operands are
+// written again (a pointer constant's payload with its tag), and every other word is left.
+TEST_F(ClassFileTest, EveryInstructionLinksExactlyItsRunOnlyOperands) {
+  BuildBoth();
+  constexpr uint32_t kStale = 0xA5A5A500;
+  // A name that links, for each kind of operand an element names.
+  const struct {
+    vm::Operand kind;
+    const char* name;
+  } kNames[] = {
+      {vm::Operand::kTag, "$glob"},          {vm::Operand::kMember, "a"},
+      {vm::Operand::kMethod, "f"},           {vm::Operand::kSuperFunction, "f"},
+      {vm::Operand::kNativeFunction, "own"}, {vm::Operand::kClass, "t.P"},
+      {vm::Operand::kName, "anyname"},       {vm::Operand::kNameNumber, "anyname"},
+  };
+  const auto name_for = [&](const vm::OpInfo& owner) -> std::string {
+    for (size_t i = 0; i < owner.operand_count; ++i) {
+      for (const auto& name : kNames) {
+        if (name.kind == owner.operands[i]) return name.name;
+      }
+    }
+    return "";
+  };
+  for (uint32_t code = 0; code < vm::kOpcodeCount; ++code) {
+    const vm::OpInfo* op = vm::FindOp(code);
+    if (!op) continue;
+    SCOPED_TRACE(op->name);
+    vm::TCompiledInfo info;
+    info.code.push_back(code);
+    for (size_t i = 0; i < op->operand_count; ++i) {
+      const bool tag = op->operands[i] == vm::Operand::kTag;
+      info.code.push_back(tag ? kStale | vm::kTagPointer : kStale + static_cast<uint32_t>(i));
+    }
+    if (vm::CarriesText(*op)) {
+      info.code.back() = 4;
+      info.code.push_back(0);
+    }
+    info.code.push_back(vm::Op_Halt);
+    const vm::CodeBlock before = info.code;
+
+    bool run_only = false;
+    for (size_t i = 0; i < op->operand_count; ++i)
+      run_only = run_only || RunOnly(op->operands[i]);
+    const LinkSite& site = LinkSiteOf(code);
+    ASSERT_EQ(site.linked, run_only);
+    if (site.linked) {
+      const vm::OpInfo* owner = vm::FindOp(site.kind);
+      ASSERT_NE(owner, nullptr);
+      info.elements.push_back(
+          {static_cast<int32_t>(site.kind), static_cast<int32_t>(site.word * 4), name_for(*owner)});
+    }
+    LinkCode(info, child, tree);
+    for (size_t i = 0; i < op->operand_count; ++i) {
+      SCOPED_TRACE("operand " + std::to_string(i));
+      const bool linked = RunOnly(op->operands[i]) || (op->operands[i] == vm::Operand::kPayload &&
+                                                       op->operands[i - 1] == vm::Operand::kTag);
+      EXPECT_EQ(info.code[1 + i] != before[1 + i], linked);
+    }
+    EXPECT_EQ(info.code[0], before[0]);
+    EXPECT_EQ(info.code.back(), before.back());
+  }
 }
 
 }  // namespace
