@@ -165,14 +165,20 @@ struct CaseRun {
   double seconds = 0;
 };
 
-// Runs the case in a fresh scratch game named `copy` below the temporary folder, stressed or not.
-CaseRun RunCase(const LanguageCase& test, const std::string& copy, bool stressed) {
+// A fresh scratch game of the case named `copy` below the temporary folder.
+fs::path WriteGame(const LanguageCase& test, const std::string& copy) {
   const fs::path folder = fs::path(::testing::TempDir()) / copy;
   fs::remove_all(folder);
   WriteFile(folder / "default.pelkaprj",
             resource::JoinLines(resource::TPrjManager::NewProjectLines()));
   WriteFile(folder / "index.cmml", PageText(test));
   WriteFile(folder / (test.name + ".pelka"), test.source);
+  return folder;
+}
+
+// Runs the case in a scratch game named `copy`, stressed or not.
+CaseRun RunCase(const LanguageCase& test, const std::string& copy, bool stressed) {
+  const fs::path folder = WriteGame(test, copy);
   std::string arguments = "--headless --frames " + std::to_string(test.frames) + " --log - ";
   if (!test.input.empty()) {
     const fs::path input = folder.string() + ".input";
@@ -206,6 +212,18 @@ TEST_P(LanguageTest, PrintsWhatItsCommentsExpect) {
   const CaseRun plain = RunCase(test, "language_" + test.name, false);
   EXPECT_EQ(plain.status, ExpectedStatus(test)) << plain.log;
   EXPECT_EQ(plain.lines, expected) << plain.log;
+  // A class that compiles passes the player's check as well.
+  if (!test.compile_error) {
+    const fs::path folder = WriteGame(test, "language_check_" + test.name);
+    std::string output;
+    EXPECT_EQ(pelka::testing::RunCommand(std::string("timeout 300 ") + PELKA_BINARY_DIR +
+                                             "/pelka --check '" + folder.string() + "'",
+                                         output),
+              0)
+        << output;
+    EXPECT_NE(output.find("no errors, "), std::string::npos) << output;
+    fs::remove_all(folder);
+  }
   std::cout << test.name << ": " << plain.seconds << " s";
   if (!vm::Machine::StressBuilt()) {
     std::cout << "\n";
