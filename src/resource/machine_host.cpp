@@ -165,6 +165,7 @@ MachineHost::MachineHost(vm::Machine& machine) : machine_(machine) {}
 MachineHost::~MachineHost() {
   if (machine_.globals() == this) machine_.set_globals(nullptr);
   if (machine_.class_finder() == this) machine_.set_class_finder(nullptr);
+  if (machine_.stress_world() == this) machine_.set_stress_world(nullptr);
   for (const auto& [path, handle] : resource_handles_)
     machine_.hosts().Remove(handle);
 }
@@ -174,6 +175,8 @@ void MachineHost::Attach(ResourceWorld& world) {
   environment_ = std::make_unique<Environment>(world, *this);
   machine_.set_globals(this);
   machine_.set_class_finder(this);
+  // The collector stress mode collects the tree's objects before each new one.
+  if (vm::Machine::StressRequested()) machine_.set_stress_world(this);
 }
 
 vm::TRTTI* MachineHost::ClassOf(TResource* resource) {

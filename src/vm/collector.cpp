@@ -103,6 +103,7 @@ void SweepObject(Machine& machine, GcWorld& world, ObjectId o) {
 namespace {
 
 void MarkAll(Machine& machine, GcWorld& world) {
+  ++machine.mark_epoch;
   world.MarkRoots(machine);
   if (machine.CheckMode) {
     for (TRTTI* type : world.Classes()) {
@@ -115,18 +116,53 @@ void MarkAll(Machine& machine, GcWorld& world) {
     }
   }
   if (machine.RootProcess) MarkProcess(*machine.RootProcess);
+  // The processes being run hold their temporaries on their stacks: besides the root's, a
+  // collection may come in the middle of a game object's step, a destructor, an evaluation or a
+  // call the runtime makes (onGenerate), whose processes nothing else marks.
+  for (TProcess* process = machine.CurrentProcess; process; process = process->caller)
+    MarkProcess(*process);
+}
+
+// Ends the objects that the collect pass found unmarked, in the order found. Every destructor runs
+// first, while every object of them is whole, their counts held up meanwhile so that no object a
+// destructor makes takes one of their slots. Then each is freed: a member that refers to another
+// of them is dropped without a release, as that one ends here too (released, it would have been
+// freed already: a cycle, or an object and its string, would fail its release), and a member that
+// refers to a survivor is released.
+void FinaliseUnmarked(Machine& machine, const std::vector<ObjectId>& unmarked) {
+  const std::unordered_set<ObjectId> ending(unmarked.begin(), unmarked.end());
+  for (ObjectId o : unmarked)
+    ++machine.HeaderOf(o).RefCount;
+  for (ObjectId o : unmarked) {
+    if (machine.HeaderOf(o).RefCount >= 0 && machine.destructor_runner()) {
+      machine.destructor_runner()(o);
+    }
+  }
+  for (ObjectId o : unmarked) {
+    if (machine.HeaderOf(o).RefCount >= 0) FinaliseMembers(machine, o, &ending);
+  }
 }
 
 void SweepAll(Machine& machine, GcWorld& world) {
+  std::vector<ObjectId> unmarked;
   for (TRTTI* type : world.Classes()) {
-    if (machine.console()) machine.console()->Write("sweeping " + type->name());
+    if (machine.console() && !machine.stress_collecting()) {
+      machine.console()->Write("sweeping " + type->name());
+    }
     const InstancePool* pool = type->pool();
     if (!pool) continue;
     for (int32_t i = 0; i < pool->slots_made(); ++i) {
       const ObjectId o = pool->SlotAt(i);
-      if (machine.HeaderOf(o).RefCount >= 0) SweepObject(machine, world, o);
+      ObjectHeader& header = machine.HeaderOf(o);
+      if (header.RefCount < 0) continue;
+      if (!machine.CheckMode && header.Mark == 0) {
+        unmarked.push_back(o);
+      } else {
+        SweepObject(machine, world, o);
+      }
     }
   }
+  FinaliseUnmarked(machine, unmarked);
 }
 
 }  // namespace

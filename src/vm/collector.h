@@ -43,7 +43,11 @@ void MarkObject(Machine& machine, ObjectId o);
 // Check pass: lists a count that disagrees with the marks; collect pass: finalises an unmarked
 // object. Clears the mark.
 void SweepObject(Machine& machine, GcWorld& world, ObjectId o);
-// Nothing without a root process; otherwise the check pass and then the collect pass.
+// Nothing without a root process; otherwise the check pass and then the collect pass. The roots
+// are the world's, the root process's stack and the stacks of the processes being run (a
+// collection may come in the middle of a step). The collect pass ends what it finds unmarked
+// together: every destructor first, then the slots, each member that refers to another of them
+// dropped without a release.
 void Collect(Machine& machine, GcWorld& world);
 
 // Runs the object's destructor, if its class has one, in a process of its own (budget 123456);

@@ -1,5 +1,8 @@
 #include "vm/machine.h"
 
+#include <cstdlib>
+#include <cstring>
+
 #include "vm/collector.h"
 #include "vm/instance_pool.h"
 #include "vm/rtti.h"
@@ -14,6 +17,36 @@ Machine::Machine(platform::Console* console)
 }
 
 Machine::~Machine() = default;
+
+bool Machine::StressBuilt() {
+#ifdef PELKA_GC_STRESS
+  return true;
+#else
+  return false;
+#endif
+}
+
+bool Machine::StressRequested() {
+  static const bool requested = [] {
+    const char* value = std::getenv("PELKA_GC_STRESS");
+    return StressBuilt() && value != nullptr && std::strcmp(value, "1") == 0;
+  }();
+  return requested;
+}
+
+void Machine::StressCollect() {
+  if (!StressBuilt() || !stress_world_ || stress_collecting_ || Marking || CheckMode ||
+      !RootProcess) {
+    return;
+  }
+  struct Guard {
+    bool& flag;
+    explicit Guard(bool& f) : flag(f) { flag = true; }
+    ~Guard() { flag = false; }
+  } guard(stress_collecting_);
+  ++stress_collections_;
+  Collect(*this, *stress_world_);
+}
 
 TRTTI* Machine::ClassOf(ObjectId id) const {
   return hosts_.Get<TRTTI>(HeaderOf(id).Class);

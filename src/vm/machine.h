@@ -22,6 +22,7 @@ class Console;
 
 namespace pelka::vm {
 
+class GcWorld;
 class InstancePool;
 class TProcess;
 class TRTTI;
@@ -164,10 +165,32 @@ class Machine {
   // made at any other time would survive into the next collection and keep it from marking
   // through the object, so the marking natives do nothing outside it.
   bool Marking = false;
+  // Counts the collector's marking passes, so that a process's stack is marked once in each
+  // (a process starts at 0, never marked).
+  uint64_t mark_epoch = 1;
   // Objects reached but not yet marked through. Nested marks (a gc_mark method marking through
   // a native) only add to it, so that the outermost mark runs the gc_mark processes one after
   // the other instead of nesting them as deep as the structure goes.
   std::vector<ObjectId> mark_pending;
+
+  // The collector stress mode (the build option PELKA_GC_STRESS, scripts/test). While a stress
+  // world is set, every new script object (TRTTI::NewInstance: objects, strings and arrays alike)
+  // is preceded by a whole collection of that world, as the debugger's GC runs it, so that a
+  // reference the collector cannot see shows as an object finalised too early. The resource
+  // tree's host sets its world when StressRequested(). A build without the option never
+  // collects so.
+  static bool StressBuilt();
+  // Built in and asked for by PELKA_GC_STRESS=1 in the environment, read once.
+  static bool StressRequested();
+  GcWorld* stress_world() const { return stress_world_; }
+  void set_stress_world(GcWorld* world) { stress_world_ = world; }
+  // The collection before a new object: none while a collection or a mark runs, or without a
+  // root process (Collect does nothing then).
+  void StressCollect();
+  // True during StressCollect's collection, which writes nothing on the console.
+  bool stress_collecting() const { return stress_collecting_; }
+  // Collections StressCollect has run.
+  int64_t stress_collections() const { return stress_collections_; }
 
   // Runs an object's destructor before finalisation releases its members; set by the
   // interpreter. Without it finalisation runs no destructor.
@@ -194,6 +217,9 @@ class Machine {
   StopHook* stop_hook_ = nullptr;
   platform::Console* console_;
   DestructorRunner destructor_runner_;
+  GcWorld* stress_world_ = nullptr;
+  bool stress_collecting_ = false;
+  int64_t stress_collections_ = 0;
 };
 
 }  // namespace pelka::vm

@@ -134,6 +134,7 @@ void Run(TProcess& process, int32_t budget) {
   }
   TProcess* previous = machine.CurrentProcess;
   machine.CurrentProcess = &process;
+  process.caller = previous;
   process.suspended = false;
   process.running = true;
   try {
@@ -164,6 +165,7 @@ void Run(TProcess& process, int32_t budget) {
     ReportError(process, error.what());
   }
   process.running = false;
+  process.caller = nullptr;
   machine.CurrentProcess = previous;
   if (process.destroy_pending) machine.hosts().Remove(process.handle());
 }
@@ -199,6 +201,9 @@ void Kill(TProcess& process) {
 void MarkProcess(TProcess& process) {
   if (process.released || !process.sp) return;
   Machine& machine = process.machine();
+  // Each counted reference is reached once a pass, or the check pass would count it twice.
+  if (process.mark_epoch == machine.mark_epoch) return;
+  process.mark_epoch = machine.mark_epoch;
   TValueRec* high = process.stack_high();
   for (TValueRec* record = std::max(process.sp, process.stack_low()); record <= high; ++record)
     MarkValue(machine, *record);

@@ -97,6 +97,11 @@ class TProcess : public HostObject {
   // Inside a run; a process being run is not run again and not freed until its run ends.
   bool running = false;
   bool destroy_pending = false;
+  // While running: the process whose run this one's nests in (the machine's CurrentProcess when
+  // the run began), none for the outermost.
+  TProcess* caller = nullptr;
+  // The machine's mark_epoch when the collector last marked the stack: marked once a pass.
+  uint64_t mark_epoch = 0;
 
  private:
   friend TProcess* CreateProcess(Machine&, const TValueRec&, const std::string*,
@@ -127,7 +132,7 @@ void Suspend(TProcess& process);
 void Halt(TProcess& process);
 // Halts and releases every reference its stack holds, once.
 void Kill(TProcess& process);
-// Marks every value its stack holds for the collector.
+// Marks every value its stack holds for the collector, once in a marking pass.
 void MarkProcess(TProcess& process);
 // Kills and frees the process; a process inside a run is freed when its run ends.
 void DestroyProcess(TProcess& process);

@@ -21,6 +21,10 @@ void detail::ReleaseSlow(Machine& machine, ObjectId id) {
 
 void Finalise(Machine& machine, ObjectId id) {
   if (machine.destructor_runner()) machine.destructor_runner()(id);
+  FinaliseMembers(machine, id);
+}
+
+void FinaliseMembers(Machine& machine, ObjectId id, const std::unordered_set<ObjectId>* ending) {
   TRTTI* type = machine.ClassOf(id);
   InstancePool* pool = type ? type->pool() : nullptr;
   // A reference that outlived its class's pool names no object: nothing to finalise.
@@ -30,6 +34,7 @@ void Finalise(Machine& machine, ObjectId id) {
   for (int32_t i = 0; i < members; ++i) {
     const TValueRec held = member[i];
     member[i] = NullValue();
+    if (ending && held.tag == kTagObject && ending->contains(held.payload)) continue;
     try {
       Release(machine, held);
     } catch (const platform::Error&) {

@@ -2,6 +2,8 @@
 // Reference counting. Every value record of tag object counts one reference. A count that
 // reaches 0 frees nothing: the object stays in its slot until its class needs the slot again,
 // a collection sweeps it, or the world is thrown away; only then is it finalised.
+#include <unordered_set>
+
 #include "vm/machine.h"
 #include "vm/value.h"
 
@@ -38,6 +40,10 @@ inline bool ReleaseQuietly(Machine& machine, const TValueRec& v) {
 // frees the slot. A release that fails is reported on the console as "Decref failed at ..." and
 // the remaining members are cleared without being released.
 void Finalise(Machine& machine, ObjectId id);
+// Finalise without the destructor. A member that refers to an object of `ending` (objects that end
+// together with this one) is dropped without a release.
+void FinaliseMembers(Machine& machine, ObjectId id,
+                     const std::unordered_set<ObjectId>* ending = nullptr);
 
 // Clears every member without releasing it and frees the slot, running nothing: for an object
 // that ends with every object it could refer to, when the world is thrown away whole.

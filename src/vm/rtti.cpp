@@ -187,6 +187,10 @@ bool TRTTI::DescendsFrom(const TRTTI* ancestor) const {
 
 ObjectId TRTTI::NewInstance() {
   if (!compiled_) throw platform::Error(MsgNotCompiled(DisplayName()));
+#ifdef PELKA_GC_STRESS
+  // The collector stress mode: a whole collection before every new object.
+  if (machine_.stress_world()) machine_.StressCollect();
+#endif
   if (!pool_) {
     pool_ = std::make_unique<InstancePool>(machine_, handle_, member_names_.NameCount());
     slot_members_ = pool_->members();

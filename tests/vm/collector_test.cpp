@@ -47,6 +47,14 @@ class CollectorTest : public InterpTest {
   void Link(ObjectId from, ObjectId to) {
     Assign(machine, machine.MembersOf(from)[0], ObjectValue(to));
   }
+  // Links two of the test's nodes to each other and drops the test's references: a cycle that
+  // only a collection ends.
+  void DropCycle(ObjectId a, ObjectId b) {
+    Link(a, b);
+    Link(b, a);
+    Release(machine, ObjectValue(a));
+    Release(machine, ObjectValue(b));
+  }
   TProcess& StartMethod(ObjectId o, const std::string&) {
     TRTTI* type = machine.ClassOf(o);
     type->set_class_code(Info(Asm().Int(0).Op(Op_Ret).Done()));
@@ -81,10 +89,7 @@ TEST_F(CollectorTest, ACycleNoRootReachesIsFinalisedInSlotOrder) {
   const ObjectId a = NewNode(1);
   const ObjectId b = NewNode(2);
   const ObjectId kept = NewNode(3);
-  Link(a, b);
-  Link(b, a);
-  Release(machine, ObjectValue(a));
-  Release(machine, ObjectValue(b));
+  DropCycle(a, b);
   OwnedRecord holder(machine);
   Assign(machine, holder.value(), ObjectValue(kept));
   Release(machine, ObjectValue(kept));
@@ -98,6 +103,9 @@ TEST_F(CollectorTest, ACycleNoRootReachesIsFinalisedInSlotOrder) {
   EXPECT_EQ(machine.HeaderOf(kept).Mark, 0);
   ASSERT_GE(console.lines.size(), 2u);
   EXPECT_EQ(console.lines[0].text, "sweeping Node");
+  // Each of the cycle ends without releasing the other, which ends with it.
+  for (const auto& line : console.lines)
+    EXPECT_EQ(line.text, "sweeping Node");
   machine.RootProcess = nullptr;
 }
 
@@ -185,6 +193,56 @@ TEST_F(CollectorTest, ADestructorThatFailsIsReportedAndTheObjectIsFreedAllTheSam
   EXPECT_EQ(again, o);
   ASSERT_EQ(console.lines.size(), 1u);
   EXPECT_EQ(console.lines[0].text, "Division by zero");
+}
+
+// A collection in the middle of a process other than the root (a game object's step, a
+// destructor, onGenerate) keeps what that process's stack holds, and counts it once.
+TEST_F(CollectorTest, TheStacksOfTheProcessesBeingRunAreRoots) {
+  machine.RootProcess = root;
+  TNativeFunction& collect = AddNative(
+      node, "collect", [this](Machine& m, TValueRec*, int32_t, int32_t) { Collect(m, world); });
+  AddFunction(node, "work",
+              Asm().Op(Op_PushThis).Op(Op_NativeCall, {0, collect.handle()}).Op(Op_Ret).Done());
+  const ObjectId o = NewNode(1);
+  Link(o, o);  // a cycle of one, held from outside only by the process's stack
+  const std::string work = "work";
+  TProcess& process = Track(CreateProcess(machine, ObjectValue(o), &work));
+  Release(machine, ObjectValue(o));
+  vm::Run(process, kDefaultBudget);
+  EXPECT_TRUE(process.halted);
+  EXPECT_TRUE(destroyed.empty());
+  EXPECT_TRUE(world.lines.empty());
+  machine.RootProcess = nullptr;
+}
+
+// The collector stress mode (PELKA_GC_STRESS): with a stress world set, each new object is
+// preceded by a whole collection, which says nothing on the console; a dropped cycle is freed by
+// the next new object, which takes its first slot.
+TEST_F(CollectorTest, TheStressModeCollectsBeforeEveryNewObject) {
+  if (!Machine::StressBuilt()) GTEST_SKIP() << "built without PELKA_GC_STRESS";
+  machine.RootProcess = root;
+  const ObjectId a = NewNode(1);
+  DropCycle(a, NewNode(2));
+  OwnedRecord holder(machine);
+  world.roots = {&holder.value()};
+  machine.set_stress_world(&world);
+  const int64_t before = machine.stress_collections();
+  const ObjectId kept = node.NewInstance();
+  EXPECT_EQ(machine.stress_collections(), before + 1);
+  EXPECT_EQ(destroyed, (std::vector<int32_t>{1, 2}));
+  EXPECT_EQ(kept, a);
+  Assign(machine, holder.value(), ObjectValue(kept));
+  machine.MembersOf(kept)[1] = IntValue(3);
+  // What a root holds stays through the next collection.
+  NewNode(4);
+  EXPECT_EQ(machine.stress_collections(), before + 2);
+  EXPECT_EQ(destroyed, (std::vector<int32_t>{1, 2}));
+  EXPECT_EQ(machine.HeaderOf(kept).RefCount, 1);
+  EXPECT_TRUE(console.lines.empty());
+  machine.set_stress_world(nullptr);
+  NewNode(5);
+  EXPECT_EQ(machine.stress_collections(), before + 2);
+  machine.RootProcess = nullptr;
 }
 
 }  // namespace
