@@ -43,6 +43,14 @@ std::string Key(const std::string& path) {
   return platform::ToLowerAscii(path);
 }
 
+// Whether a finding says that no class does something: a method no class defines, a member or a
+// global no class gives a value.
+bool RestsOnEveryClass(compiler::LintKind kind) {
+  return kind == compiler::LintKind::kUndefinedMethod ||
+         kind == compiler::LintKind::kUnassignedMember ||
+         kind == compiler::LintKind::kUnassignedGlobal;
+}
+
 // Calls `visit` for every resource of the subtree, the subtree's own first.
 void ForEachResource(resource::TResource& subtree,
                      std::function<void(resource::TResource&)> visit) {
@@ -64,7 +72,8 @@ class GameCheck {
         game_dir_(std::move(game_dir)),
         project_file_(game_dir_ + "\\" + resource::kProjectFileName) {
     console_.set_file_source([this] {
-      resource::ResourceWorld& world = game_.world();
+      if (!game_) return file_;
+      resource::ResourceWorld& world = game_->world();
       return world.open_files().empty() ? file_ : world.open_files().back();
     });
   }
@@ -74,6 +83,10 @@ class GameCheck {
   // As the player's boot: the kernel is read and compiled and its natives are bound. Errors reach
   // the caller. The check reads only the game and the system folder, and writes nothing at all.
   void BootKernel();
+  // Each page is checked in a world of its own, booted afresh, as if it were the only page loaded
+  // after the project: what an earlier page did (a class that failed, a list that no longer
+  // compiles) never shows as a fault of a later one.
+  void FreshWorld();
   void Check();
   CheckReport& report() { return report_; }
 
@@ -110,7 +123,7 @@ class GameCheck {
   // sound or window around them. Patterns are not rebuilt either, since that assigns each
   // pattern's global by evaluating its name: the check looks at the bitmaps itself. Classes of the
   // game hold nothing that runs; what the pages made goes as the player's does.
-  resource::GameWorld game_{console_, files_};
+  std::unique_ptr<resource::GameWorld> game_;
   CheckReport report_{files_};
   ProgramNames names_;
   std::unique_ptr<grammar::TYup> grammar_ = compiler::MakeLanguageGrammar();
@@ -124,20 +137,35 @@ class GameCheck {
   };
   std::vector<LintedClass> classes_;
   std::unordered_set<std::string> remembered_;
+  // A class whose source does not parse may define any method and give any member or global a
+  // value: the lint's findings that rest on knowing every class then stay unsaid, so that no
+  // warning follows from an error.
+  bool some_class_unknown_ = false;
 };
 
 void GameCheck::BootKernel() {
   file_ = platform::ResolvePath(resource::kKernelResourceFile, program_dir_);
   files_.set_current_folder(program_dir_);
   files_.Confine({game_dir_, program_dir_}, {});
-  game_.BootKernel(program_dir_);
+  game_ = std::make_unique<resource::GameWorld>(console_, files_);
+  game_->BootKernel(program_dir_);
   DrainConsole();
   AddKernelNames();
 }
 
+void GameCheck::FreshWorld() {
+  game_.reset();
+  game_ = std::make_unique<resource::GameWorld>(console_, files_);
+  // The kernel booted once already: it boots the same again, and its faults were told then.
+  game_->BootKernel(program_dir_);
+  console_.TakeAlerts();
+  console_.TakeUnkept();
+  game_->pages().chooseStartPage(game_dir_);
+}
+
 void GameCheck::AddKernelNames() {
   std::vector<resource::TClassResource*> classes;
-  if (resource::TResource* kernel = game_.world().root()->Find("classes")) {
+  if (resource::TResource* kernel = game_->world().root()->Find("classes")) {
     ForEachResource(*kernel, [&classes](resource::TResource& resource) {
       if (auto* type = dynamic_cast<resource::TClassResource*>(&resource)) classes.push_back(type);
     });
@@ -183,7 +211,7 @@ std::vector<std::string> GameCheck::PagesToCheck() {
     if (known.insert(Key(platform::StripTrailingBackslash(page))).second) pages.push_back(page);
   };
   file_ = project_file_;
-  const std::string start = game_.pages().chooseStartPage(game_dir_);
+  const std::string start = game_->pages().chooseStartPage(game_dir_);
   DrainConsole();
   if (files_.IsFile(start)) {
     add(start);
@@ -192,7 +220,7 @@ std::vector<std::string> GameCheck::PagesToCheck() {
            "the start page " + platform::RelativePath(start, game_dir_) +
                " does not exist: the player makes it, as an empty page");
   }
-  if (resource::TResource* project = game_.world().root()->FindChild("project")) {
+  if (resource::TResource* project = game_->world().root()->FindChild("project")) {
     CheckResources(*project);
     if (auto* list = dynamic_cast<resource::TResourceList*>(project->FindChild("pages"))) {
       for (size_t i = 0; i < list->ChildCount(); ++i) {
@@ -207,8 +235,11 @@ std::vector<std::string> GameCheck::PagesToCheck() {
 }
 
 void GameCheck::Check() {
-  for (const std::string& page : PagesToCheck())
+  const std::vector<std::string> pages = PagesToCheck();
+  for (const std::string& page : pages) {
+    FreshWorld();
     CheckPage(page);
+  }
   Lint();
 }
 
@@ -216,7 +247,7 @@ void GameCheck::CheckPage(const std::string& page) {
   file_ = page;
   const std::string folder = platform::ParentDir(page);
   // The player would make a project file beside a page that has none, and a check writes nothing.
-  if (game_.project().needsReopen(page) &&
+  if (game_->project().needsReopen(page) &&
       !files_.IsFile(folder + "\\" + resource::kProjectFileName)) {
     Report(Severity::kWarning, page,
            std::string("the page's folder has no ") + resource::kProjectFileName +
@@ -224,20 +255,20 @@ void GameCheck::CheckPage(const std::string& page) {
     return;
   }
   try {
-    game_.pages().loadPage(page);
+    game_->pages().loadPage(page);
   } catch (const std::exception& error) {
     DrainConsole();
     Report(Severity::kError, page, error.what());
   }
   DrainConsole();
-  resource::TResource* usr = game_.world().root()->FindChild("usr");
+  resource::TResource* usr = game_->world().root()->FindChild("usr");
   if (usr && platform::SamePath(usr->src(), page)) CheckResources(*usr);
   CollectClasses(page);
 }
 
 void GameCheck::CollectClasses(const std::string& page) {
   const std::string folder = platform::ParentDir(page);
-  resource::TResource* root = game_.world().root();
+  resource::TResource* root = game_->world().root();
   auto* project = dynamic_cast<resource::TResourceList*>(root->Find("project.classes"));
   auto* own = dynamic_cast<resource::TResourceList*>(root->Find("usr.classes"));
   if (project) {
@@ -264,7 +295,7 @@ void GameCheck::CollectClasses(const std::string& page) {
 void GameCheck::CompileApart(const std::vector<resource::TClassResource*>& classes,
                              const std::string& folder) {
   std::unique_ptr<resource::TResource> list =
-      resource::ReadResourceText(game_.world(), "<resourcelist name=\"check\"></resourcelist>");
+      resource::ReadResourceText(game_->world(), "<resourcelist name=\"check\"></resourcelist>");
   if (!list) return;
   for (resource::TClassResource* resource : classes)
     list->AddChild(resource->Clone());
@@ -284,15 +315,20 @@ void GameCheck::CompileApart(const std::vector<resource::TClassResource*>& class
 
 void GameCheck::Remember(resource::TClassResource& resource, const std::string& folder) {
   vm::TRTTI* type = resource::MachineHost::ClassOf(&resource);
-  // A class that did not compile has its faults reported already; its names would only mislead.
-  if (!type || !type->compiled() || type->failed()) return;
   if (!remembered_.insert(Key(resource.src())).second) return;
   std::optional<compiler::ParsedClass> parsed = Parse(resource.src());
-  if (!parsed) return;
+  if (!parsed) {
+    some_class_unknown_ = true;
+    return;
+  }
   std::vector<std::string> ancestors;
-  for (vm::TRTTI* parent = type->superclass(); parent; parent = parent->superclass())
+  for (vm::TRTTI* parent = type ? type->superclass() : nullptr; parent;
+       parent = parent->superclass())
     ancestors.push_back(parent->src());
+  // A class that parses but did not compile still defines its methods and members for the
+  // others; its own faults are reported already, so it is not linted.
   names_.AddClass(resource.src(), ancestors, compiler::CollectClassNames(*parsed->tree));
+  if (!type || !type->compiled() || type->failed()) return;
   classes_.push_back({resource.src(), folder, std::move(*parsed)});
 }
 
@@ -305,7 +341,7 @@ void GameCheck::CheckResources(resource::TResource& subtree) {
       names_.AddGlobal(generator->name());
       for (const resource::TGenerator::Entry& field : generator->field_values())
         names_.AddField(field.name);
-      if (!resource::GeneratorClass(game_.world(), generator->class_name())) {
+      if (!resource::GeneratorClass(game_->world(), generator->class_name())) {
         Report(
             Severity::kWarning, file_,
             "when the page starts, the player says: " +
@@ -345,6 +381,7 @@ void GameCheck::Lint() {
         names_.WorldOf(linted.source, linted.folder, files_);
     for (const compiler::LintFinding& finding :
          compiler::LintClassSource(*linted.parsed.tree, *world)) {
+      if (some_class_unknown_ && RestsOnEveryClass(finding.kind)) continue;
       report_.Add(Severity::kWarning, {linted.source, static_cast<int>(finding.position)},
                   finding.message);
     }

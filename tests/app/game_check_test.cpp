@@ -144,12 +144,12 @@ const FaultyGame kFaultyGames[] = {
     {"unclosed",
      kExitCheckFoundErrors,
      {"GAME/index.cmml: error: invalid Tag :    the end  ", "1 error, no warnings"}},
-    // The second page's class has the first page's class's name: the player never compiles it,
-    // the check does.
+    // The second page's class has the first page's class's name: after the first page the player
+    // never compiles it, but the second page opened alone does, and fails.
     {"shadowed",
      kExitCheckFoundErrors,
      {"GAME/Boss.pelka:3:5: error: 文法エラー:GAME\\Boss.pelka expected an expression after '='",
-      "1 error, no warnings"}},
+      "GAME/stage.cmml: error: 初期化に失敗しました", "2 errors, no warnings"}},
     // The player would make a project file beside the page.
     {"foreign_page",
      0,
@@ -173,6 +173,28 @@ const FaultyGame kFaultyGames[] = {
     // sets two classes up, a field a generator sets, one another object sets, a global of the
     // page, a global set through its name, for-in.
     {"silent", 0, {"no errors, no warnings"}},
+    // Each page is checked as the only one loaded after the project: the start page's class that
+    // fails gives no fault to the fine page after it, nor does a class the start page misses.
+    {"first_page_fails",
+     kExitCheckFoundErrors,
+     {"GAME/Broken.pelka:2:5: error: 文法エラー:GAME\\Broken.pelka expected an expression after "
+      "'='",
+      "GAME/index.cmml: error: 初期化に失敗しました", "2 errors, no warnings"}},
+    {"first_page_missing",
+     kExitCheckFoundErrors,
+     {"GAME/index.cmml: error: GAME\\Ghost.pelkaが見つかりません",
+      "GAME/index.cmml: error: Cannot open file \"GAME\\Ghost.pelka\"", "2 errors, no warnings"}},
+    // A class that did not compile still defines its methods; one that does not parse may define
+    // any, so no warning follows from its error.
+    {"failed_helper",
+     kExitCheckFoundErrors,
+     {"GAME/Helper.pelka:3:21: error: Helper:関数missingFunctionは未定義です",
+      "GAME/index.cmml: error: 初期化に失敗しました", "2 errors, no warnings"}},
+    {"unparsed_helper",
+     kExitCheckFoundErrors,
+     {"GAME/Helper.pelka:3:9: error: 文法エラー:GAME\\Helper.pelka expected ')' or an operator "
+      "after '1'",
+      "GAME/index.cmml: error: 初期化に失敗しました", "2 errors, no warnings"}},
 };
 
 TEST(GameCheckTest, FaultyGamesGiveTheirFindings) {
