@@ -108,6 +108,11 @@ class ProgramNames::ClassWorld : public compiler::LintWorld {
     return names_.globals_.count(name) || Lists(kRuntimeGlobals, name);
   }
   bool MethodDefined(const std::string& name) override { return names_.methods_.count(name); }
+  bool NamesSongText(const std::string& callee, const std::string& file) override {
+    return callee == vm::FoldName("playMusic") && file.size() > 4 &&
+           platform::ToLowerAscii(file.substr(file.size() - 4)) == ".mml";
+  }
+
   bool NamesMissingFile(const std::string& callee, const std::string& file) override {
     if (!Lists(kFileCalls, callee)) return false;
     const std::string path = platform::ResolvePath(file, folder_);

@@ -137,6 +137,13 @@ std::string MsgUndefinedMethod(const std::string& name) {
   return "no class defines a method " + Quoted(name) + ": the call fails when it runs";
 }
 
+std::string MsgSongText(const std::string& callee, const std::string& file) {
+  const std::string compiled = file.substr(0, file.size() - 4) + ".lmt";
+  return callee + " names the song text \"" + file +
+         "\", but plays a compiled music file: compile the text with pelka-mml into \"" + compiled +
+         "\"";
+}
+
 std::string MsgMissingFile(const std::string& callee, const std::string& file) {
   return callee + " names the file \"" + file + "\", which does not exist";
 }

@@ -73,6 +73,9 @@ std::string MsgUnassignedGlobal(const std::string& name);
 std::string MsgUndefinedMethod(const std::string& name);
 // callee + " names the file \"" + file + "\", which does not exist".
 std::string MsgMissingFile(const std::string& callee, const std::string& file);
+// callee + " names the song text \"music.mml\", but plays a compiled music file: compile the
+// text with pelka-mml into \"music.lmt\"".
+std::string MsgSongText(const std::string& callee, const std::string& file);
 
 // "文法エラー:" + the source file name, and on a second line what could have come where the
 // source goes wrong (none when empty).

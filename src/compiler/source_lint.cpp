@@ -486,8 +486,13 @@ class Linter {
   void CheckFile(const NameUse& use) {
     std::string callee = use.name;
     if (use.kind == UseKind::kNew) callee = callee.substr(callee.rfind('.') + 1);
-    if (use.file.empty() || !world_.NamesMissingFile(vm::FoldName(callee), use.file)) return;
-    Add(LintKind::kMissingFile, use.file_position, use.file, MsgMissingFile(callee, use.file));
+    if (use.file.empty()) return;
+    const std::string folded = vm::FoldName(callee);
+    if (world_.NamesSongText(folded, use.file)) {
+      Add(LintKind::kSongText, use.file_position, use.file, MsgSongText(callee, use.file));
+    } else if (world_.NamesMissingFile(folded, use.file)) {
+      Add(LintKind::kMissingFile, use.file_position, use.file, MsgMissingFile(callee, use.file));
+    }
   }
 
   bool IsMethod(const std::string& folded) {

@@ -56,6 +56,9 @@ class LintWorld {
   // A call of the method `callee` (or, after "new", of the class's constructor) whose first
   // argument is the string `file` names a file that is not there.
   virtual bool NamesMissingFile(const std::string& callee, const std::string& file) = 0;
+  // A call of `callee` whose first argument is the string `file` names a song's text where the
+  // call plays its compiled music file.
+  virtual bool NamesSongText(const std::string& callee, const std::string& file) = 0;
 };
 
 enum class LintKind {
@@ -65,6 +68,7 @@ enum class LintKind {
   kUnassignedGlobal,
   kUndefinedMethod,
   kMissingFile,
+  kSongText,
 };
 
 struct LintFinding {

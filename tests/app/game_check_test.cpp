@@ -132,7 +132,9 @@ const FaultyGame kFaultyGames[] = {
       "exist",
       "GAME/Noisy.pelka:4:11: warning: playMusic names the file \"song.lmt\", which does not exist",
       "GAME/Noisy.pelka:5:10: warning: openPage names the file \"next.cmml\", which does not exist",
-      "1 error, 5 warnings"}},
+      "GAME/Noisy.pelka:6:11: warning: playMusic names the song text \"music.mml\", but plays a "
+      "compiled music file: compile the text with pelka-mml into \"music.lmt\"",
+      "1 error, 6 warnings"}},
     {"bad_bitmap",
      kExitCheckFoundErrors,
      {"GAME/index.cmml: error: GAME\\broken.bmp: bad bitmap: the file is truncated",

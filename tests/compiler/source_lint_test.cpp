@@ -16,7 +16,8 @@ namespace {
 
 // What lies beyond the source: a kernel-like class Sprite with the methods update and draw, a
 // parent that assigns fromParent, an object field hp set somewhere, the global $known, and the
-// missing file gone.wav for playSound and new SoundEffect.
+// missing file gone.wav for playSound and new SoundEffect, and the song text song.mml for
+// playMusic.
 class FakeWorld : public LintWorld {
  public:
   bool IsClassName(const std::string& name) override { return name == "sprite"; }
@@ -28,6 +29,9 @@ class FakeWorld : public LintWorld {
   }
   bool NamesMissingFile(const std::string& callee, const std::string& file) override {
     return (callee == "playsound" || callee == "soundeffect") && file == "gone.wav";
+  }
+  bool NamesSongText(const std::string& callee, const std::string& file) override {
+    return callee == "playmusic" && file == "song.mml";
   }
 };
 
@@ -45,6 +49,8 @@ const char* KindName(LintKind kind) {
       return "method";
     case LintKind::kMissingFile:
       return "file";
+    case LintKind::kSongText:
+      return "song-text";
   }
   return "?";
 }
@@ -117,6 +123,8 @@ TEST(SourceLintTest, FindsLikelyMistakesAndLeavesLegitimateUsesAlone) {
       {"s = new SoundEffect(\"gone.wav\");", {"file gone.wav 1:21"}},
       {"print(\"gone.wav\");", {}},
       {"playSound(\"gone\" + \".wav\");", {}},
+      // A song's text where its compiled file belongs.
+      {"playMusic(\"song.mml\", 1);", {"song-text song.mml 1:11"}},
       // Names inside arguments, conditions and nested blocks are read too.
       {"if (a) { while (b) print(c(d)); }", {"member a 1:5", "member b 1:17", "member d 1:28"}},
   };
