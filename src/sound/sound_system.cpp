@@ -41,6 +41,13 @@ void SoundSystem::PlayBgm(const std::string& file, std::optional<bool> loop) {
     lumetra_.StartMusic();
     ReportDeviceError();
     bgm_kind_ = BgmKind::kMusic;
+  } else if (extension == ".mml") {
+    // An author's slip the player can name: once a file, however often the game asks.
+    if (song_texts_told_.insert(file).second) {
+      console_.Write("Music: " + file +
+                     " is a song's text; the player plays the music file pelka-mml compiles "
+                     "from it (.lmt): nothing is played");
+    }
   } else if (extension == ".mid") {
     bgm_kind_ = BgmKind::kMidi;
     if (!midi_.Alive(3)) {

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <unordered_set>
 #include <utility>
 
 #include "platform/audio.h"
@@ -82,6 +83,8 @@ class SoundSystem {
   BgmKind bgm_kind_ = BgmKind::kNone;
   bool bgm_loop_ = false;
   bool device_error_reported_ = false;
+  // The song texts given to PlayBgm in place of their music files, told once each.
+  std::unordered_set<std::string> song_texts_told_;
   std::string midi_program_;
 };
 

@@ -100,6 +100,17 @@ TEST_F(SoundSystemTest, CompiledMusicIsChosenByItsExtensionInAnyCase) {
   }
 }
 
+TEST_F(SoundSystemTest, ASongsTextInPlaceOfItsMusicFileIsToldOnceAndNotPlayed) {
+  files.files["music.mml"] = "A: c d e";
+  sound.PlayBgm("music.mml", true);
+  sound.PlayBgm("music.mml", true);
+  EXPECT_EQ(sound.bgm_kind(), BgmKind::kNone);
+  EXPECT_FALSE(MusicPlaying());
+  EXPECT_EQ(console.lines, (std::vector<std::string>{
+                               "Music: music.mml is a song's text; the player plays the music file "
+                               "pelka-mml compiles from it (.lmt): nothing is played"}));
+}
+
 TEST_F(SoundSystemTest, MidiMusicStartsThePlayerOnceAndKeepsTheLoopFlag) {
   sound.set_midi_program("/system/Kernel/pelka-midi");
   sound.PlayBgm("tune.mid", true);
