@@ -29,21 +29,29 @@ WaveTone PadWaveTone(const Samples& converted) {
   return {std::move(padded), exponent};
 }
 
-SongWaves SongWaves::Read(const MusicPrograms& programs, SoundFiles& files,
-                          const std::string& program_folder) {
-  SongWaves waves;
+std::vector<std::string> SongWaves::NamesIn(const MusicPrograms& programs) {
+  std::vector<std::string> names;
   for (const MusicProgram& program : programs) {
     size_t at = 0;
-    while (at < program.size() && waves.waves_.size() < kMaxWaveLoadsPerSong) {
+    while (at < program.size() && names.size() < kMaxWaveLoadsPerSong) {
       const DecodedCommand command = DecodeCommand(program, at, kLongestName);
       if (!command.complete) break;
       if (command.byte == kCmdLoadWaveTone && IsWaveTone(command.operands.values[1])) {
-        waves.Add(std::string(command.operands.text), files, program_folder);
+        std::string name(command.operands.text);
+        if (std::find(names.begin(), names.end(), name) == names.end()) {
+          names.push_back(std::move(name));
+        }
       }
       at = command.info->name == nullptr ? at + 1 : command.end;
     }
   }
-  return waves;
+  return names;
+}
+
+SongWaves SongWaves::Read(const MusicPrograms& programs, SoundFiles& files,
+                          const std::string& program_folder) {
+  const std::vector<std::string> names = NamesIn(programs);
+  return ReadNames(names, files, program_folder);
 }
 
 SongWaves SongWaves::ReadNames(std::span<const std::string> names, SoundFiles& files,

@@ -45,6 +45,9 @@ class SongWaves {
     std::optional<WaveTone> tone;
   };
 
+  // The wave files the programs' load commands name, each once, in the order they first appear;
+  // at most as many as a song reads.
+  static std::vector<std::string> NamesIn(const MusicPrograms& programs);
   // The waves the programs' load commands name, in the order they first appear.
   static SongWaves Read(const MusicPrograms& programs, SoundFiles& files,
                         const std::string& program_folder);

@@ -79,6 +79,38 @@ TEST_F(MmlDriverTest, ErrorsNameTheFileAndWriteNothing) {
   EXPECT_FALSE(fs::exists(folder.string() + ".part"));
 }
 
+TEST_F(MmlDriverTest, AWaveFileNowhereToBeFoundIsWarnedAboutAndTheSongStillWritten) {
+  struct Case {
+    const char* song;
+    bool warned;
+  };
+  Write("here.wav", "RIFF");
+  fs::create_directories(dir / "out");
+  Write("out/beside.wav", "RIFF");
+  const Case cases[] = {
+      {"C: @wave \"nosuch.wav\" 96 @96 c", true},
+      {"C: @wave \"here.wav\" 96 @96 c", false},    // beside the song text
+      {"C: @wave \"beside.wav\" 96 @96 c", false},  // beside the music file
+      {"C: @wave \"here.wav\" 96 @wave \"here.wav\" 97 c", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.song);
+    const std::string song = Write("waves.mml", c.song);
+    const std::string out = (dir / "out" / "waves.lmt").string();
+    DriverOutput result = RunMml({song, out});
+    EXPECT_EQ(result.status, kExitOk);
+    EXPECT_TRUE(fs::exists(out));
+    if (c.warned) {
+      EXPECT_EQ(result.err, "pelka-mml: warning: " + song +
+                                " names the wave file \"nosuch.wav\", which is not beside " + out +
+                                ": the player looks for it in the game's folder, and the voice is "
+                                "silent without it\n");
+    } else {
+      EXPECT_EQ(result.err, "");
+    }
+  }
+}
+
 TEST_F(MmlDriverTest, TooLargeASongTextIsRefused) {
   std::string song = Write("big.mml", "A:" + std::string(kMaxSourceBytes, ' '));
   DriverOutput result = RunMml({song, (dir / "big.lmt").string()});

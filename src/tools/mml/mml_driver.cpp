@@ -7,6 +7,7 @@
 
 #include "platform/error.h"
 #include "sound/music_file.h"
+#include "sound/song_waves.h"
 #include "tools/mml/mml_error.h"
 #include "tools/mml/song_compiler.h"
 #include "tools/mml/song_listing.h"
@@ -53,9 +54,30 @@ void WriteFile(const std::string& path, const std::string& bytes) {
   }
 }
 
-// The song text at `source` compiled into the music file `target`.
-void CompileFile(const std::string& source, const std::string& target) {
-  WriteFile(target, sound::WriteMusic(CompileSong(ReadSource(source)).programs));
+// The song text at `source` compiled into the music file `target`; gives the song.
+Song CompileFile(const std::string& source, const std::string& target) {
+  Song song = CompileSong(ReadSource(source));
+  WriteFile(target, sound::WriteMusic(song.programs));
+  return song;
+}
+
+// A line for each wave file the song names that is neither where it is named from nor beside the
+// music file or the song text: the player would find no file, and the voice would be silent.
+std::string MissingWaves(const Song& song, const std::string& source, const std::string& target) {
+  namespace fs = std::filesystem;
+  std::string lines;
+  for (const std::string& name : sound::SongWaves::NamesIn(song.programs)) {
+    std::error_code error;
+    const fs::path wave(name);
+    if (fs::exists(wave, error) || fs::exists(fs::path(target).parent_path() / wave, error) ||
+        fs::exists(fs::path(source).parent_path() / wave, error)) {
+      continue;
+    }
+    lines += "pelka-mml: warning: " + source + " names the wave file \"" + name +
+             "\", which is not beside " + target +
+             ": the player looks for it in the game's folder, and the voice is silent without it\n";
+  }
+  return lines;
 }
 
 DriverOutput Failed(const std::string& message) {
@@ -78,7 +100,7 @@ DriverOutput RunMml(const std::vector<std::string>& args) {
     return result;
   }
   try {
-    CompileFile(args[0], args[1]);
+    result.err = MissingWaves(CompileFile(args[0], args[1]), args[0], args[1]);
   } catch (const MmlError& error) {
     return Failed(FormatError(args[0], error));
   } catch (const platform::Error& error) {
