@@ -1,8 +1,8 @@
 #pragma once
 // The music sequencer: ten byte-code programs, one per voice, run in step with the output one
 // clock tick at a time. It drives the synthesizer's voices and mixes nothing; the commands are
-// those of music_command_list.h. At tempo 120 the clock advances one tick per output sample; a note of
-// length L lasts 2 × L ticks. Voices meet at the wait command ("l"): a voice that reaches it
+// those of music_command_list.h. At tempo 120 the clock advances one tick per output sample; a note
+// of length L lasts 2 × L ticks. Voices meet at the wait command ("l"): a voice that reaches it
 // waits until no voice is playing, then all waiting voices go on together, so a song whose voices
 // each end their loop with a wait and a jump back stays in step.
 //
