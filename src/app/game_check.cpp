@@ -87,6 +87,8 @@ class GameCheck {
   // after the project: what an earlier page did (a class that failed, a list that no longer
   // compiles) never shows as a fault of a later one.
   void FreshWorld();
+  // A world of its own with the kernel booted in it, the one before it gone.
+  void NewWorld();
   void Check();
   CheckReport& report() { return report_; }
 
@@ -147,17 +149,20 @@ void GameCheck::BootKernel() {
   file_ = platform::ResolvePath(resource::kKernelResourceFile, program_dir_);
   files_.set_current_folder(program_dir_);
   files_.Confine({game_dir_, program_dir_}, {});
-  game_ = std::make_unique<resource::GameWorld>(console_, files_);
-  game_->BootKernel(program_dir_);
+  NewWorld();
   DrainConsole();
   AddKernelNames();
 }
 
-void GameCheck::FreshWorld() {
+void GameCheck::NewWorld() {
   game_.reset();
   game_ = std::make_unique<resource::GameWorld>(console_, files_);
-  // The kernel booted once already: it boots the same again, and its faults were told then.
   game_->BootKernel(program_dir_);
+}
+
+void GameCheck::FreshWorld() {
+  // The kernel booted once already: it boots the same again, and its faults were told then.
+  NewWorld();
   console_.TakeAlerts();
   console_.TakeUnkept();
   game_->pages().chooseStartPage(game_dir_);

@@ -59,16 +59,12 @@ void Fold(std::vector<std::string>& names) {
                      [&](std::string_view telltale) { return Has(names, telltale); })) {
       continue;
     }
-    auto first = std::find_if(names.begin(), names.end(), [&](const std::string& name) {
+    auto in_group = [&](const std::string& name) {
       return std::find(group->members.begin(), group->members.end(), name) != group->members.end();
-    });
+    };
+    auto first = std::find_if(names.begin(), names.end(), in_group);
     *first = std::string(group->word);
-    names.erase(std::remove_if(std::next(first), names.end(),
-                               [&](const std::string& name) {
-                                 return std::find(group->members.begin(), group->members.end(),
-                                                  name) != group->members.end();
-                               }),
-                names.end());
+    names.erase(std::remove_if(std::next(first), names.end(), in_group), names.end());
   }
 }
 
